@@ -1,0 +1,100 @@
+// The seam between the window system (platform/core) and a back end (headless or SDL).
+//
+// The window system owns windows, messages and pixels; a back end shows the composed
+// device screen, turns host input into calls of the input functions below, and supplies
+// time, chance, sound and the desktop's services. Only the two back ends and the program's
+// entry point include this header; the game never does.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+
+namespace plat {
+
+// The emulated handheld's screen.
+inline constexpr int32_t kScreenWidth = 240;
+inline constexpr int32_t kScreenHeight = 320;
+
+// The device screen as composed from the windows' pixels in z-order: 0xRRGGBB per pixel,
+// row after row.
+struct Screen {
+    uint32_t pixels[kScreenWidth * kScreenHeight];
+    uint32_t At(int32_t x, int32_t y) const { return pixels[y * kScreenWidth + x]; }
+};
+
+// What the window system tells a back end about, as it happens. The headless back end logs
+// these for tests; the SDL back end uses them to pace what it shows.
+struct TraceEvent {
+    enum class Kind {
+        Sleep,     // a = milliseconds
+        Sound,     // text = sound name, a = flags, b = 1 if it was played
+        Document,  // text = document opened
+        Status,    // hwnd = status bar, a = part, text = new text
+        BitBlt,    // hwnd = window drawn on, a, b = x, y; c, d = width, height (client coords)
+        Polyline,  // hwnd, a, b = first point; c, d = last point; e = point count
+        FillRect,  // hwnd, a, b, c, d = left, top, right, bottom
+        DrawText,  // hwnd, a, b, c, d = rectangle; text
+    };
+    Kind kind;
+    HWND hwnd;
+    int32_t a, b, c, d, e;
+    const char16_t* text;  // valid only during the call
+    bool fromPaint;        // drawn through BeginPaint rather than GetDC
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Show the composed screen now (before a pause and before waiting for input).
+    virtual void Present(const Screen& screen) = 0;
+    // Block until at least one input event has been handed to the window system through
+    // the input functions below. Called when a message loop has nothing left to do.
+    virtual void WaitForInput() = 0;
+    // Block the thread for the given time (the headless back end only records it).
+    virtual void Sleep(uint32_t milliseconds) = 0;
+    // Milliseconds since some fixed moment.
+    virtual uint32_t TickCount() = 0;
+    // A 32-bit value from the system's entropy.
+    virtual uint32_t Random() = 0;
+    // Play a sound file by name without waiting; returns false when the file is missing or
+    // cannot be played (the caller decides about the default sound).
+    virtual bool PlaySound(const char16_t* name, bool isDefaultSound) = 0;
+    // Open a document of the program's own (for instance its help) with the desktop's
+    // viewer. Returns false when that cannot be done.
+    virtual bool OpenDocument(const char16_t* name) = 0;
+    // Bring the program's window to the front of the desktop.
+    virtual void Raise() = 0;
+    // Notice of what the window system just did.
+    virtual void Trace(const TraceEvent& event) = 0;
+};
+
+// Install the back end the window system uses from now on (not owned).
+void SetBackend(Backend* backend);
+Backend* GetBackend();
+
+// Compose the device screen from the windows' pixels in z-order.
+const Screen& ComposeScreen();
+
+// Host input, in device coordinates. Each posts the messages the handheld would have.
+namespace input {
+void PenDown(int32_t x, int32_t y);
+void PenMove(int32_t x, int32_t y);
+void PenUp(int32_t x, int32_t y);
+void KeyDown(UINT virtualKey);
+// The desktop's close button: WM_CLOSE to the top-level main window.
+void CloseRequest();
+// The desktop window gained or lost the focus: WM_ACTIVATE to the active top-level window.
+void Activate(bool active);
+}  // namespace input
+
+// Forget every window, class, queued message and object: a fresh window system, for tests
+// and for a second run inside one process.
+void ResetWindowSystem();
+
+// The folder the device's "\Windows\" maps to; created with mode 0700 when missing.
+// $XDG_DATA_HOME/korvane, or ~/.local/share/korvane.
+const char* DataFolder();
+
+}  // namespace plat

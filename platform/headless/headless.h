@@ -1,0 +1,71 @@
+// The headless back end: the device screen in memory, input from a script the test gives,
+// a virtual clock, and an ordered log of what a test asserts on.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace plat::headless {
+
+// A message loop would block with nothing left in the script.
+struct WouldBlock : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Install the headless back end and start from a fresh window system, an empty script,
+// an empty log, a virtual clock at 0 and Random() returning 0x12345678.
+void Install();
+
+// Script: consumed in order, one step each time a message loop would otherwise wait.
+void Tap(int32_t x, int32_t y);          // pen down and up at device coordinates
+void PenDown(int32_t x, int32_t y);
+void PenUp(int32_t x, int32_t y);
+void Key(UINT virtualKey);
+void Close();                            // the desktop's close button
+void Activate(bool active);
+void Then(std::function<void()> action);  // run when the loop would wait
+size_t PendingSteps();
+
+// Chance: the values Random() returns next, in order; the last one repeats.
+void SetRandom(std::vector<uint32_t> values);
+
+// The log
+struct LogEntry {
+    TraceEvent::Kind kind;
+    HWND hwnd;
+    int32_t a, b, c, d, e;
+    std::u16string text;
+    bool fromPaint;
+};
+const std::vector<LogEntry>& Log();
+void ClearLog();
+void SetLogging(bool on);  // off for benchmarks: logging allocates
+
+// Convenience views of the log
+std::vector<uint32_t> Sleeps();
+std::vector<std::u16string> Sounds();     // sounds actually played, by name
+std::vector<std::u16string> Documents();
+std::vector<std::u16string> StatusTexts(int32_t part);
+uint32_t VirtualTime();
+
+// Whether a sound file of the given name is found (tests may make some missing).
+void SetSoundAvailable(const std::u16string& name, bool available);
+
+// The screen
+const Screen& ScreenNow();  // composed now
+bool SavePng(const Screen& screen, const std::string& path);
+bool LoadPng(const std::string& path, Screen* screen);
+
+// Compare the screen with a golden PNG. When the environment variable KORVANE_REBASELINE
+// is set, the golden file is written instead and the comparison passes. On a mismatch the
+// actual picture is written beside it as <golden>.actual.png. Returns an empty string when
+// they match, else a description of the difference.
+std::string CompareWithGolden(const Screen& screen, const std::string& goldenPath);
+
+std::string Utf8(const std::u16string& text);
+
+}  // namespace plat::headless

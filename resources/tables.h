@@ -1,0 +1,14 @@
+// The lists that make up the program's resource table, one file of resources/ each.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <span>
+
+namespace korvane {
+
+extern const std::span<const plat::BitmapResource> kProgramBitmaps;  // bitmaps.cpp
+extern const std::span<const plat::MenuResource> kProgramMenus;      // menus.cpp
+extern const std::span<const plat::DialogResource> kProgramDialogs;  // dialogs.cpp
+
+}  // namespace korvane
