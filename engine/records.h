@@ -126,8 +126,15 @@ inline Cell& CellAt(int32_t column, int32_t row) { return board.cells[column * k
 inline UndoCell& UndoCellAt(int32_t column, int32_t row) {
     return undoBoard.cells[column * kStorageSize + row];
 }
-// The score of the game: scores[scoreSlot].
+// The score of the game: scores[scoreSlot]. The save file loader keeps scoreSlot in 0..7.
 inline int32_t& Score() { return gameRecord.scores[playRecord.scoreSlot]; }
+
+// The statistics entry of the current game's style. The loader keeps style in 0..3; should
+// it ever hold anything else, the entry used stays inside the table.
+inline StyleStats& CurrentStyleStats() {
+    const int32_t style = gameRecord.style;
+    return statsTable.entries[style >= 0 && style < kStyleEntries ? style : 0];
+}
 
 // Every record and transient variable back to its start-of-program value (all zero):
 // for tests and for a second run in one process.
