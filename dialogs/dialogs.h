@@ -11,6 +11,10 @@ inline constexpr int32_t IDD_PREFERENCES = 1040;
 inline constexpr int32_t IDD_STATISTICS = 1060;
 inline constexpr int32_t IDD_GUEST_SCORE = 1080;
 
+// Runs dialog template dialogId of the program's resources modally, owned by owner, with
+// initialisation value 0, and returns what the dialog ended with.
+plat::INT_PTR RunDialog(plat::HWND owner, int32_t dialogId, plat::DLGPROC dialogProc);
+
 plat::INT_PTR ScoreDlgProc(plat::HWND dialog, plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
 plat::INT_PTR GuestScoreDlgProc(plat::HWND dialog, plat::UINT message, plat::WPARAM wParam,
                                 plat::LPARAM lParam);
