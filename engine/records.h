@@ -126,6 +126,17 @@ inline Cell& CellAt(int32_t column, int32_t row) { return board.cells[column * k
 inline UndoCell& UndoCellAt(int32_t column, int32_t row) {
     return undoBoard.cells[column * kStorageSize + row];
 }
+// The used area's extent clamped to the storage: a damaged save file may hold any number
+// in columns and rows, and every loop over the used area must stay inside the 22 x 22 cells.
+inline int32_t ClampToStorage(int32_t count) {
+    return count < 0 ? 0 : count > kStorageSize ? kStorageSize : count;
+}
+inline int32_t UsedColumns() { return ClampToStorage(gameRecord.columns); }
+inline int32_t UsedRows() { return ClampToStorage(gameRecord.rows); }
+// Whether (column, row) names a cell of the storage.
+inline bool InStorage(int32_t column, int32_t row) {
+    return column >= 0 && column < kStorageSize && row >= 0 && row < kStorageSize;
+}
 // The score of the game: scores[scoreSlot]. The save file loader keeps scoreSlot in 0..7.
 inline int32_t& Score() { return gameRecord.scores[playRecord.scoreSlot]; }
 
