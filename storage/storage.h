@@ -14,5 +14,7 @@ void SaveGameFile();
 
 void ResetStatistics();
 uint32_t AverageScore(const StyleStats& entry);
+// The best-group rule of a pop: raises bestGroup of the current style's entry to points.
+void RaiseBestGroup(int32_t points);
 
 }  // namespace korvane
