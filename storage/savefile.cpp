@@ -1,0 +1,333 @@
+// The save file: the five saved records end to end, 12,988 bytes of little-endian 32-bit
+// words. Every field is encoded and decoded on its own, in file order, so the file is the
+// same whatever the host's byte order or record layout.
+#include "storage/storage.h"
+
+#include "platform/platform.h"
+
+#include <array>
+#include <cstdint>
+
+namespace korvane {
+
+namespace {
+
+using plat::DWORD;
+using plat::HANDLE;
+
+constexpr plat::LPCWSTR kSavePath = u"\\Windows\\korvane.dat";
+// Where a file that fails the range checks is kept, so the player loses nothing to them.
+constexpr plat::LPCWSTR kDamagedPath = u"\\Windows\\korvane.dat.damaged";
+
+struct RecordPlace {
+    uint32_t offset;
+    uint32_t length;
+};
+
+constexpr RecordPlace kBoardPlace{0, 9680};
+constexpr RecordPlace kGamePlace{9680, 2328};
+constexpr RecordPlace kPlayPlace{12008, 124};
+constexpr RecordPlace kPreferencesPlace{12132, 88};
+constexpr RecordPlace kStatsPlace{12220, 768};
+
+// File order: one read or write each.
+constexpr std::array<RecordPlace, 5> kRecordPlaces{kBoardPlace, kGamePlace, kPlayPlace,
+                                                   kPreferencesPlace, kStatsPlace};
+static_assert(kStatsPlace.offset + kStatsPlace.length == SAVE_FILE_SIZE);
+
+using FileImage = std::array<uint8_t, SAVE_FILE_SIZE>;
+
+// Walks a record's bytes word by word, least significant byte first.
+struct Encoder {
+    uint8_t* at;
+    void Put(uint32_t value) {
+        at[0] = static_cast<uint8_t>(value);
+        at[1] = static_cast<uint8_t>(value >> 8);
+        at[2] = static_cast<uint8_t>(value >> 16);
+        at[3] = static_cast<uint8_t>(value >> 24);
+        at += 4;
+    }
+    void Put(int32_t value) { Put(static_cast<uint32_t>(value)); }
+};
+
+struct Decoder {
+    const uint8_t* at;
+    uint32_t Unsigned() {
+        uint32_t value = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                         static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+        at += 4;
+        return value;
+    }
+    int32_t Signed() { return static_cast<int32_t>(Unsigned()); }
+    void Skip(uint32_t words) { at += 4 * words; }
+};
+
+void EncodeBoard(Encoder out) {
+    for (const Cell& cell : board.cells) {
+        out.Put(cell.color);
+        out.Put(cell.x);
+        out.Put(cell.y);
+        out.Put(cell.occupied);
+        out.Put(cell.marked);
+    }
+}
+
+void DecodeBoard(Decoder in) {
+    for (Cell& cell : board.cells) {
+        cell.color = in.Signed();
+        cell.x = in.Signed();
+        cell.y = in.Signed();
+        cell.occupied = in.Signed();
+        cell.marked = in.Signed();
+    }
+}
+
+void EncodeGameRecord(Encoder out) {
+    out.Put(gameRecord.columns);
+    out.Put(gameRecord.rows);
+    out.Put(gameRecord.style);
+    out.Put(gameRecord.cellSize);
+    out.Put(gameRecord.colorCount);
+    for (int32_t score : gameRecord.scores) out.Put(score);
+    out.Put(gameRecord.seed);
+    for (const auto& column : gameRecord.reserve) {
+        for (int32_t entry : column) out.Put(entry);
+    }
+    out.Put(gameRecord.reserveIndex);
+    out.Put(gameRecord.statsEnabled);
+    for (int32_t word : gameRecord.reserved) out.Put(word);
+}
+
+void DecodeGameRecord(Decoder in) {
+    gameRecord.columns = in.Signed();
+    gameRecord.rows = in.Signed();
+    gameRecord.style = in.Signed();
+    gameRecord.cellSize = in.Signed();
+    gameRecord.colorCount = in.Signed();
+    for (int32_t& score : gameRecord.scores) score = in.Signed();
+    gameRecord.seed = in.Unsigned();
+    for (auto& column : gameRecord.reserve) {
+        for (int32_t& entry : column) entry = in.Signed();
+    }
+    gameRecord.reserveIndex = in.Signed();
+    gameRecord.statsEnabled = in.Signed();
+    for (int32_t& word : gameRecord.reserved) word = in.Signed();
+}
+
+void EncodePlayRecord(Encoder out) {
+    out.Put(playRecord.spareSettingCopy);
+    out.Put(playRecord.scoreSlot);
+    out.Put(playRecord.inGame);
+    out.Put(playRecord.guestGame);
+    out.Put(playRecord.spareWord1);
+    out.Put(playRecord.spareWord2);
+    // Bytes 24..55 always go out as zero, whatever the record holds.
+    for (size_t i = 0; i < std::size(playRecord.reservedZero); ++i) out.Put(uint32_t{0});
+    out.Put(playRecord.spareWord3);
+    for (int32_t word : playRecord.reserved) out.Put(word);
+}
+
+void DecodePlayRecord(Decoder in) {
+    playRecord.spareSettingCopy = in.Signed();
+    playRecord.scoreSlot = in.Signed();
+    playRecord.inGame = in.Signed();
+    playRecord.guestGame = in.Signed();
+    playRecord.spareWord1 = in.Signed();
+    playRecord.spareWord2 = in.Signed();
+    // Whatever a file holds in bytes 24..55 is ignored.
+    for (int32_t& word : playRecord.reservedZero) word = 0;
+    in.Skip(std::size(playRecord.reservedZero));
+    playRecord.spareWord3 = in.Signed();
+    for (int32_t& word : playRecord.reserved) word = in.Signed();
+}
+
+void EncodePreferences(Encoder out) {
+    out.Put(preferences.playSounds);
+    out.Put(preferences.showStartupDemo);
+    out.Put(preferences.confirmEndGame);
+    out.Put(preferences.guestMode);
+    out.Put(preferences.preferredStyle);
+    out.Put(preferences.spareSetting);
+    for (int32_t word : preferences.reserved) out.Put(word);
+}
+
+void DecodePreferences(Decoder in) {
+    preferences.playSounds = in.Signed();
+    preferences.showStartupDemo = in.Signed();
+    preferences.confirmEndGame = in.Signed();
+    preferences.guestMode = in.Signed();
+    preferences.preferredStyle = in.Signed();
+    preferences.spareSetting = in.Signed();
+    for (int32_t& word : preferences.reserved) word = in.Signed();
+}
+
+void EncodeStatsTable(Encoder out) {
+    for (const StyleStats& entry : statsTable.entries) {
+        out.Put(entry.gamesPlayed);
+        out.Put(entry.highScore);
+        out.Put(entry.totalScore);
+        out.Put(entry.bestGroup);
+        for (int32_t word : entry.reserved) out.Put(word);
+    }
+}
+
+void DecodeStatsTable(Decoder in) {
+    for (StyleStats& entry : statsTable.entries) {
+        entry.gamesPlayed = in.Unsigned();
+        entry.highScore = in.Unsigned();
+        entry.totalScore = in.Unsigned();
+        entry.bestGroup = in.Signed();
+        for (int32_t& word : entry.reserved) word = in.Signed();
+    }
+}
+
+Encoder EncoderAt(FileImage& image, RecordPlace place) { return {image.data() + place.offset}; }
+Decoder DecoderAt(const FileImage& image, RecordPlace place) {
+    return {image.data() + place.offset};
+}
+
+bool Within(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+
+bool IsKindOrEmpty(int32_t color) { return Within(color, kEmpty, 4); }
+
+// What the rest of the game indexes or divides with. Files the game writes itself always
+// pass: dealing, settling and the demo store only -1..4 in every board cell and every
+// reserve entry (a first run leaves them 0), so all of them are checked, not just the used
+// area or the first `rows` entries of a reserve column; that needs no trust in `rows`.
+bool RecordsAreSound() {
+    // Nothing draws the board of a finished game before a new deal or the demo lays it out
+    // anew, but the geometry still bounds every loop over the board, so it stays within the
+    // storage in any state; a game in progress needs a real board and cell size.
+    if (!Within(gameRecord.columns, 0, kStorageSize) || !Within(gameRecord.rows, 0, kStorageSize)) {
+        return false;
+    }
+    // Any non-zero flag counts as a game in progress somewhere, so the stricter rule
+    // follows it rather than the value 1 alone.
+    if (playRecord.inGame != 0 &&
+        (gameRecord.columns < 1 || gameRecord.rows < 1 || gameRecord.cellSize <= 0)) {
+        return false;
+    }
+    if (!Within(gameRecord.style, 0, kStyleCount - 1) ||
+        !Within(preferences.preferredStyle, 0, kStyleCount - 1) ||
+        !Within(playRecord.scoreSlot, 0, kScoreSlots - 1) ||
+        !Within(gameRecord.reserveIndex, 0, kReserveColumns - 1)) {
+        return false;
+    }
+    for (const Cell& cell : board.cells) {
+        if (!IsKindOrEmpty(cell.color)) return false;
+    }
+    for (const auto& column : gameRecord.reserve) {
+        for (int32_t entry : column) {
+            if (!IsKindOrEmpty(entry)) return false;
+        }
+    }
+    return true;
+}
+
+void SetFirstRunDefaults() {
+    board = Board{};
+    gameRecord = GameRecord{};
+    playRecord = PlayRecord{};
+    preferences = Preferences{};
+    statsTable = StatsTable{};
+
+    preferences.playSounds = 1;
+    preferences.showStartupDemo = 1;
+    preferences.confirmEndGame = 1;
+    preferences.guestMode = 0;
+    preferences.preferredStyle = STYLE_STANDARD;
+    preferences.spareSetting = 1;
+
+    playRecord.spareSettingCopy = 1;
+    playRecord.scoreSlot = 0;
+    playRecord.inGame = 0;
+    playRecord.guestGame = 0;
+    playRecord.spareWord1 = 0;
+    playRecord.spareWord2 = 0;
+    playRecord.spareWord3 = 100;
+
+    ResetStatistics();
+}
+
+// Copies the whole save file, bytes past the records included, to the damaged-file name.
+// The copy goes through the same replace-on-close path as a save, so an older kept copy
+// only gives way to a complete new one (a read error part way keeps what was read).
+void KeepDamagedFile() {
+    HANDLE from = plat::CreateFileW(kSavePath, plat::GENERIC_READ, plat::FILE_SHARE_READ, nullptr,
+                                    plat::OPEN_EXISTING, plat::FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (from == plat::INVALID_HANDLE_VALUE) return;
+    HANDLE to = plat::CreateFileW(kDamagedPath, plat::GENERIC_WRITE, 0, nullptr,
+                                  plat::CREATE_ALWAYS, plat::FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (to != plat::INVALID_HANDLE_VALUE) {
+        std::array<uint8_t, 4096> chunk;
+        for (;;) {
+            DWORD got = 0;
+            plat::BOOL readOk = plat::ReadFile(from, chunk.data(), chunk.size(), &got, nullptr);
+            DWORD written = 0;
+            if (got > 0 && !plat::WriteFile(to, chunk.data(), got, &written, nullptr)) break;
+            if (!readOk || got < chunk.size()) break;
+        }
+        plat::CloseHandle(to);
+    }
+    plat::CloseHandle(from);
+}
+
+}  // namespace
+
+void LoadGameFile() {
+    HANDLE file = plat::CreateFileW(kSavePath, plat::GENERIC_READ, plat::FILE_SHARE_READ, nullptr,
+                                    plat::OPEN_EXISTING, plat::FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == plat::INVALID_HANDLE_VALUE) {
+        SetFirstRunDefaults();
+        return;
+    }
+
+    // A short file fills the records from its start; what it lacks stays zero. Reading
+    // stops at the first record that comes up short, so no later bytes land out of place.
+    FileImage image{};
+    uint32_t filled = 0;
+    for (RecordPlace place : kRecordPlaces) {
+        if (filled < place.offset) break;
+        DWORD got = 0;
+        plat::ReadFile(file, image.data() + place.offset, place.length, &got, nullptr);
+        filled += got;
+    }
+    plat::CloseHandle(file);
+
+    DecodeBoard(DecoderAt(image, kBoardPlace));
+    DecodeGameRecord(DecoderAt(image, kGamePlace));
+    DecodePlayRecord(DecoderAt(image, kPlayPlace));
+    DecodePreferences(DecoderAt(image, kPreferencesPlace));
+    DecodeStatsTable(DecoderAt(image, kStatsPlace));
+
+    if (!RecordsAreSound()) {
+        // The file is kept aside and the run starts as a first run, except that the
+        // statistics the file held are kept: the table has no values that can do harm, and
+        // they are the player's record of every game so far.
+        KeepDamagedFile();
+        SetFirstRunDefaults();
+        if (filled > kStatsPlace.offset) DecodeStatsTable(DecoderAt(image, kStatsPlace));
+    }
+}
+
+void SaveGameFile() {
+    FileImage image{};
+    EncodeBoard(EncoderAt(image, kBoardPlace));
+    EncodeGameRecord(EncoderAt(image, kGamePlace));
+    EncodePlayRecord(EncoderAt(image, kPlayPlace));
+    EncodePreferences(EncoderAt(image, kPreferencesPlace));
+    EncodeStatsTable(EncoderAt(image, kStatsPlace));
+
+    HANDLE file = plat::CreateFileW(kSavePath, plat::GENERIC_WRITE, 0, nullptr, plat::CREATE_ALWAYS,
+                                    plat::FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == plat::INVALID_HANDLE_VALUE) return;
+    // One write per record; the file calls put the new file in place only if all of them
+    // went through in full.
+    for (RecordPlace place : kRecordPlaces) {
+        DWORD written = 0;
+        plat::WriteFile(file, image.data() + place.offset, place.length, &written, nullptr);
+    }
+    plat::CloseHandle(file);
+}
+
+}  // namespace korvane
