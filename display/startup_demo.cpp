@@ -37,8 +37,8 @@ constexpr PatternCell kPattern[] = {
 
 // Marks every bubble of one kind, connected or not, and counts them.
 void MarkKind(int32_t kind) {
-    for (int32_t i = 0; i < gameRecord.columns; ++i) {
-        for (int32_t j = 0; j < gameRecord.rows; ++j) {
+    for (int32_t i = 0; i < UsedColumns(); ++i) {
+        for (int32_t j = 0; j < UsedRows(); ++j) {
             Cell& cell = CellAt(i, j);
             if (cell.occupied && cell.color == kind) {
                 cell.marked = 1;

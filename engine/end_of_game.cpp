@@ -14,8 +14,8 @@ void FinishGame() {
 
     endBonus = 0;
     int32_t left = 0;
-    for (int32_t i = 0; i < gameRecord.columns; ++i) {
-        for (int32_t j = 0; j < gameRecord.rows; ++j) {
+    for (int32_t i = 0; i < UsedColumns(); ++i) {
+        for (int32_t j = 0; j < UsedRows(); ++j) {
             if (CellAt(i, j).occupied) ++left;
         }
     }

@@ -12,14 +12,9 @@ namespace {
 constexpr int32_t kBoardLeft = 9;
 constexpr int32_t kBoardTop = 49;
 
-// Taps far right or far below map to cells beyond the storage; they count as empty.
-bool InStorage(int32_t column, int32_t row) {
-    return column >= 0 && column < kStorageSize && row >= 0 && row < kStorageSize;
-}
-
 void TakeUndoSnapshot() {
-    for (int32_t i = 0; i < gameRecord.columns; ++i) {
-        for (int32_t j = 0; j < gameRecord.rows; ++j) {
+    for (int32_t i = 0; i < UsedColumns(); ++i) {
+        for (int32_t j = 0; j < UsedRows(); ++j) {
             UndoCellAt(i, j).color = CellAt(i, j).color;
             UndoCellAt(i, j).occupied = CellAt(i, j).occupied;
         }
@@ -44,6 +39,7 @@ LRESULT OnTap(HWND hwnd, UINT, WPARAM, LPARAM lParam) {
     // Truncation toward zero puts the 9-pixel margin left of the board into column 0.
     const int32_t column = (x - kBoardLeft) / gameRecord.cellSize;
     const int32_t row = (y - kBoardTop) / gameRecord.cellSize;
+    // Taps far right or far below map to cells beyond the storage; they count as empty.
     const bool onStorage = InStorage(column, row);
 
     HDC hdc = GetDC(hwnd);

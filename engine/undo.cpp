@@ -14,8 +14,8 @@ LRESULT CmdUndo(HWND hwnd, UINT, HWND, UINT) {
     if (selectionActive) ClearSelection();
     selectionPoints = 0;
     Score() = undoScore;
-    for (int32_t i = 0; i < gameRecord.columns; ++i) {
-        for (int32_t j = 0; j < gameRecord.rows; ++j) {
+    for (int32_t i = 0; i < UsedColumns(); ++i) {
+        for (int32_t j = 0; j < UsedRows(); ++j) {
             CellAt(i, j).color = UndoCellAt(i, j).color;
             CellAt(i, j).occupied = UndoCellAt(i, j).occupied;
         }
