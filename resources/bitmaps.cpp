@@ -21,6 +21,12 @@ constexpr PaletteEntry kMono[] = {
     {'#', 0x000000},
 };
 
+// The command bar's buttons sit on its light grey.
+constexpr PaletteEntry kButtonColours[] = {
+    {'+', 0xC0C0C0}, {'.', 0xFFFFFF}, {'o', 0x808080}, {'@', 0x404040}, {'#', 0x000000},
+    {'G', 0x40E040}, {'g', 0x00A000}, {'d', 0x006000},
+};
+
 // ---------------------------------------------------------------------------------------
 // The five bubble kinds. Each ball keeps the outermost ring of its cell white, because the
 // highlight outline is drawn on those pixels and must stand clear of the rim.
@@ -169,6 +175,69 @@ constexpr char kBlank20White[] = R"(
 ....................
 )";
 
+// ---------------------------------------------------------------------------------------
+// Command bar buttons.
+
+// New Game: the '!' that the status line asks the player to tap.
+constexpr char kBtnNewGame[] = R"(
+++++++++++++++++
+++++++dddd++++++
++++++dGGggd+++++
++++++dGgggd+++++
++++++dGgggd+++++
+++++++dGgd++++++
+++++++dGgd++++++
+++++++dggd++++++
+++++++dggd++++++
++++++++dd+++++++
+++++++++++++++++
++++++++dd+++++++
+++++++dGgd++++++
+++++++dggd++++++
++++++++dd+++++++
+++++++++++++++++
+)";
+
+// End Game: a no-entry sign.
+constexpr char kBtnEndGame[] = R"(
+++++++++++++++++
++++++ooooo@+++++
+++++ooo@@oo@++++
++++ooo@++@@o@+++
+++ooo@+++++@o@++
++ooo@o@+++++oo@+
++oo@+@o@++++@o@+
++o@+++@o@++++o@+
++o@++++@o@+++o@+
++oo@++++@o@+oo@+
++@o@+++++@oooo@+
+++@o@+++++ooo@++
++++@oo@++ooo@+++
+++++@oooooo@++++
++++++@@@@@@+++++
+++++++++++++++++
+)";
+
+// Statistics: a hash grid.
+constexpr char kBtnStats[] = R"(
+++++++++++++++++
+++++++++++++++++
++++++##++##+++++
++++++##++##+++++
++++++##++##+++++
+++############++
+++############++
++++++##++##+++++
++++++##++##+++++
+++############++
+++############++
++++++##++##+++++
++++++##++##+++++
++++++##++##+++++
+++++++++++++++++
+++++++++++++++++
+)";
+
 constexpr BitmapResource kBitmaps[] = {
     {u"BUBBLE20A", 0, 20, 20, 4, kGreys, kBubble20A},
     {u"BUBBLE20B", 0, 20, 20, 4, kGreys, kBubble20B},
@@ -176,6 +245,9 @@ constexpr BitmapResource kBitmaps[] = {
     {u"BUBBLE20D", 0, 20, 20, 4, kGreys, kBubble20D},
     {u"BUBBLE20E", 0, 20, 20, 4, kGreys, kBubble20E},
     {u"BLANK20WHITE", 0, 20, 20, 1, kMono, kBlank20White},
+    {u"BTN_NEW_GAME", 0, 16, 16, 4, kButtonColours, kBtnNewGame},
+    {u"BTN_END_GAME", 0, 16, 16, 4, kButtonColours, kBtnEndGame},
+    {u"BTN_STATS", 0, 16, 16, 4, kButtonColours, kBtnStats},
 };
 
 }  // namespace
