@@ -1,0 +1,23 @@
+// Where the program's own data (sounds, help) lives: beside the executable in a build tree,
+// in the shared data folder once installed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plat::sdl {
+
+// <exe dir>/data if that folder exists, else <exe dir>/../share/korvane.
+std::string DataFolderBeside(std::string_view executableDir);
+
+// The data folder of the running executable, looked up once.
+const std::string& DataFolder();
+
+// Whether a name given by the game is a plain file name: printable ASCII, no folder part.
+// The game only ever names files, and a name must not reach outside the data folder.
+bool IsPlainFileName(std::u16string_view name);
+
+// The full path of a file in a folder, or "" when the name is not a plain file name.
+std::string FileIn(std::string_view folder, std::u16string_view name);
+
+}  // namespace plat::sdl

@@ -1,0 +1,305 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include "platform/backend.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/data_files.h"
+#include "platform/sdl/screen_scaling.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace plat::sdl {
+
+namespace {
+
+constexpr int kStartWidth = kScreenWidth * 2;
+constexpr int kStartHeight = kScreenHeight * 2;
+
+SDL_Window* window = nullptr;
+bool shown = false;
+// The pen went down on the device screen and has not been lifted yet; where it was last.
+bool penDown = false;
+int32_t penX = 0;
+int32_t penY = 0;
+// Document viewers we started and have not reaped yet.
+std::vector<pid_t> viewers;
+
+void ReapViewers() {
+    std::erase_if(viewers, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+Placement CurrentPlacement() {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    return PlaceScreen(width, height);
+}
+
+void DrawInto(SDL_Surface* surface, const Screen& screen) {
+    const Placement place = PlaceScreen(surface->w, surface->h);
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
+        SDL_LockSurface(surface);
+        DrawScaled(screen, place, surface->pixels, surface->w, surface->h, surface->pitch);
+        SDL_UnlockSurface(surface);
+        return;
+    }
+    // A display of another depth: draw as usual, then let SDL convert.
+    SDL_Surface* staging =
+        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (staging == nullptr) {
+        return;
+    }
+    DrawScaled(screen, place, staging->pixels, staging->w, staging->h, staging->pitch);
+    SDL_BlitSurface(staging, nullptr, surface, nullptr);
+    SDL_FreeSurface(staging);
+}
+
+// Hands one SDL event to the window system; true when it became input.
+bool Deliver(const SDL_Event& event, bool* presentAgain) {
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN: {
+        int32_t x = 0;
+        int32_t y = 0;
+        if (event.button.button != SDL_BUTTON_LEFT || penDown ||
+            !ToDevice(CurrentPlacement(), event.button.x, event.button.y, &x, &y)) {
+            return false;
+        }
+        penDown = true;
+        penX = x;
+        penY = y;
+        input::PenDown(x, y);
+        return true;
+    }
+    case SDL_MOUSEMOTION: {
+        if (!penDown || (event.motion.state & SDL_BUTTON_LMASK) == 0) {
+            return false;
+        }
+        int32_t x = 0;
+        int32_t y = 0;
+        ToDeviceClamped(CurrentPlacement(), event.motion.x, event.motion.y, &x, &y);
+        penX = x;
+        penY = y;
+        input::PenMove(x, y);
+        return true;
+    }
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT || !penDown) {
+            return false;
+        }
+        int32_t x = 0;
+        int32_t y = 0;
+        ToDeviceClamped(CurrentPlacement(), event.button.x, event.button.y, &x, &y);
+        penDown = false;
+        input::PenUp(x, y);
+        return true;
+    }
+    case SDL_KEYDOWN: {
+        if (event.key.repeat != 0) {
+            return false;
+        }
+        switch (event.key.keysym.sym) {
+        case SDLK_F1:
+            input::KeyDown(VK_F1);
+            return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            input::KeyDown(VK_RETURN);
+            return true;
+        case SDLK_ESCAPE:
+            input::KeyDown(VK_ESCAPE);
+            return true;
+        default:
+            return false;
+        }
+    }
+    case SDL_QUIT:
+        // The close button, and SIGINT or SIGTERM: both end the program the normal way.
+        input::CloseRequest();
+        return true;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            input::Activate(true);
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The button's release may go to another window now: lift the pen here, so
+            // the window system never keeps a pen that is down for good.
+            if (penDown) {
+                penDown = false;
+                input::PenUp(penX, penY);
+            }
+            input::Activate(false);
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+            *presentAgain = true;
+            return false;
+        default:
+            return false;
+        }
+    default:
+        if (event.type != 0 && event.type == audio::FinishedEvent()) {
+            audio::OnFinished();
+        }
+        return false;
+    }
+}
+
+class SdlBackend final : public Backend {
+public:
+    void Present(const Screen& screen) override {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (surface != nullptr) {
+            DrawInto(surface, screen);
+            SDL_UpdateWindowSurface(window);
+        }
+        if (!shown) {
+            // Shown only once there is a picture, so the desktop never sees an empty window.
+            SDL_ShowWindow(window);
+            shown = true;
+        }
+    }
+
+    void WaitForInput() override {
+        ReapViewers();
+        for (;;) {
+            SDL_Event event;
+            if (SDL_WaitEvent(&event) == 0) {
+                // The event queue is gone: nothing more will come, so end the program.
+                input::CloseRequest();
+                return;
+            }
+            bool presentAgain = false;
+            bool delivered = Deliver(event, &presentAgain);
+            while (SDL_PollEvent(&event) != 0) {
+                delivered = Deliver(event, &presentAgain) || delivered;
+            }
+            if (presentAgain) {
+                Present(ComposeScreen());
+            }
+            if (delivered) {
+                return;
+            }
+        }
+    }
+
+    void Sleep(uint32_t milliseconds) override {
+        Present(ComposeScreen());
+        SDL_Delay(milliseconds);
+    }
+
+    uint32_t TickCount() override { return SDL_GetTicks(); }
+
+    uint32_t Random() override {
+        uint32_t value = 0;
+        if (getrandom(&value, sizeof value, 0) == static_cast<ssize_t>(sizeof value)) {
+            return value;
+        }
+        int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ssize_t n = read(fd, &value, sizeof value);
+            close(fd);
+            if (n == static_cast<ssize_t>(sizeof value)) {
+                return value;
+            }
+        }
+        // No entropy at all: still a value that differs from run to run.
+        return static_cast<uint32_t>(SDL_GetPerformanceCounter()) ^ static_cast<uint32_t>(getpid());
+    }
+
+    bool PlaySound(const char16_t* name, bool isDefaultSound) override {
+        if (isDefaultSound) {
+            return audio::Play(DataFolder(), u"default.wav");
+        }
+        return name != nullptr && audio::Play(DataFolder(), name);
+    }
+
+    bool OpenDocument(const char16_t* name) override {
+        if (name == nullptr) {
+            return false;
+        }
+        std::string path = FileIn(DataFolder(), name);
+        struct stat st {};
+        if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            return false;
+        }
+        ReapViewers();
+        char program[] = "xdg-open";
+        char* argv[] = {program, path.data(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+            return false;
+        }
+        viewers.push_back(pid);
+        return true;
+    }
+
+    void Raise() override {
+        if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0) {
+            SDL_RestoreWindow(window);
+        }
+        SDL_RaiseWindow(window);
+    }
+
+    void Trace(const TraceEvent&) override {}
+};
+
+SdlBackend backend;
+
+}  // namespace
+
+bool Start() {
+    // Without this SDL puts a GL texture behind the window surface: ten times the memory
+    // for a picture we scale ourselves anyway.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A small puzzle has no reason to turn off the desktop's compositor or its screensaver.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SIGINT and SIGTERM arrive as SDL_QUIT, so they save the game like the close button.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Korvane");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "korvane: cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              kStartWidth, kStartHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (window == nullptr) {
+        std::fprintf(stderr, "korvane: cannot open a window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
+    shown = false;
+    penDown = false;
+    SetBackend(&backend);
+    return true;
+}
+
+void Stop() {
+    if (window == nullptr) {
+        return;
+    }
+    SetBackend(nullptr);
+    audio::Shutdown();
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    ReapViewers();
+    SDL_Quit();
+}
+
+}  // namespace plat::sdl

@@ -1,0 +1,15 @@
+// The desktop back end: one SDL2 window showing the device screen, the mouse as the pen,
+// a few keys, sound and the desktop's document viewer. Only the program's entry point
+// starts it; nothing here exposes SDL.
+#pragma once
+
+namespace plat::sdl {
+
+// Opens the desktop window and installs the back end. Returns false, after one line on
+// stderr, when there is no display to show it on.
+bool Start();
+
+// Closes the window and the audio device and uninstalls the back end.
+void Stop();
+
+}  // namespace plat::sdl
