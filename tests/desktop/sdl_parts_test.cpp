@@ -1,0 +1,289 @@
+// The desktop back end's parts that need no window: where the picture goes in a window of
+// any size, where a pointer lands on the device screen, where data files are found, and
+// which sound files play.
+#include "platform/sdl/audio.h"
+#include "platform/sdl/data_files.h"
+#include "platform/sdl/screen_scaling.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace plat::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------
+// Placement
+
+struct PlacementCase {
+    int32_t width, height;
+    Placement expected;
+};
+
+TEST(PlaceScreen, TakesTheLargestWholeScaleThatFitsAndCentres) {
+    const PlacementCase cases[] = {
+        {480, 640, {2, 0, 0}},      // the starting size
+        {240, 320, {1, 0, 0}},
+        {1024, 768, {2, 272, 64}},  // height decides
+        {1000, 1000, {3, 140, 20}},
+        {719, 2000, {2, 119, 680}},  // width decides, one short of scale 3
+        {720, 960, {3, 0, 0}},
+        {200, 300, {1, -20, -10}},   // smaller than the device: scale 1, clipped evenly
+        {481, 641, {2, 0, 0}},
+        {0, 0, {1, -120, -160}},
+    };
+    for (const auto& c : cases) {
+        Placement p = PlaceScreen(c.width, c.height);
+        EXPECT_EQ(p.scale, c.expected.scale) << c.width << "x" << c.height;
+        EXPECT_EQ(p.left, c.expected.left) << c.width << "x" << c.height;
+        EXPECT_EQ(p.top, c.expected.top) << c.width << "x" << c.height;
+    }
+}
+
+struct PointCase {
+    int32_t x, y;
+    bool inside;
+    int32_t deviceX, deviceY;         // when inside
+    int32_t clampedX, clampedY;
+};
+
+TEST(ToDevice, MapsWindowPointsOntoTheDeviceScreen) {
+    const Placement place{2, 272, 64};  // 1024 x 768
+    const PointCase cases[] = {
+        {272, 64, true, 0, 0, 0, 0},
+        {273, 65, true, 0, 0, 0, 0},
+        {274, 66, true, 1, 1, 1, 1},
+        {751, 703, true, 239, 319, 239, 319},
+        {271, 64, false, 0, 0, 0, 0},
+        {272, 63, false, 0, 0, 0, 0},
+        {752, 703, false, 0, 0, 239, 319},
+        {751, 704, false, 0, 0, 239, 319},
+        {0, 0, false, 0, 0, 0, 0},
+        {-5, 400, false, 0, 0, 0, 168},
+        {2000, 100, false, 0, 0, 239, 18},
+    };
+    for (const auto& c : cases) {
+        int32_t x = -1;
+        int32_t y = -1;
+        ASSERT_EQ(ToDevice(place, c.x, c.y, &x, &y), c.inside) << c.x << "," << c.y;
+        if (c.inside) {
+            EXPECT_EQ(x, c.deviceX) << c.x << "," << c.y;
+            EXPECT_EQ(y, c.deviceY) << c.x << "," << c.y;
+        }
+        ToDeviceClamped(place, c.x, c.y, &x, &y);
+        EXPECT_EQ(x, c.clampedX) << c.x << "," << c.y;
+        EXPECT_EQ(y, c.clampedY) << c.x << "," << c.y;
+    }
+}
+
+TEST(ToDevice, ClippedScreenCountsFromItsHiddenEdge) {
+    const Placement place{1, -20, -10};
+    int32_t x = -1;
+    int32_t y = -1;
+    ASSERT_TRUE(ToDevice(place, 0, 0, &x, &y));
+    EXPECT_EQ(x, 20);
+    EXPECT_EQ(y, 10);
+    ToDeviceClamped(place, 500, 500, &x, &y);
+    EXPECT_EQ(x, 239);
+    EXPECT_EQ(y, 319);
+}
+
+// ---------------------------------------------------------------------------------------
+// Drawing
+
+// Every device pixel different, so a pixel drawn from the wrong place shows.
+std::unique_ptr<Screen> PatternScreen() {
+    auto screen = std::make_unique<Screen>();
+    for (int32_t y = 0; y < kScreenHeight; ++y) {
+        for (int32_t x = 0; x < kScreenWidth; ++x) {
+            screen->pixels[y * kScreenWidth + x] = static_cast<uint32_t>(x | (y << 8) | 0x800000);
+        }
+    }
+    return screen;
+}
+
+TEST(DrawScaled, EveryWindowPixelShowsItsDevicePixelOrTheBackground) {
+    const auto screen = PatternScreen();
+    constexpr uint32_t kPadding = 0xDEADBEEF;
+    const std::pair<int32_t, int32_t> sizes[] = {
+        {480, 640}, {1000, 1000}, {721, 961}, {201, 300}, {240, 320}, {1, 1}, {2000, 5},
+    };
+    for (auto [width, height] : sizes) {
+        // A pitch wider than a row, as surfaces have: the padding must stay untouched.
+        const int32_t pitchPixels = width + 3;
+        std::vector<uint32_t> target(static_cast<size_t>(pitchPixels) * height, kPadding);
+        const Placement place = PlaceScreen(width, height);
+        DrawScaled(*screen, place, target.data(), width, height, pitchPixels * 4);
+        int mismatches = 0;
+        for (int32_t y = 0; y < height && mismatches < 5; ++y) {
+            for (int32_t x = 0; x < pitchPixels && mismatches < 5; ++x) {
+                uint32_t expected = kPadding;
+                int32_t dx = 0;
+                int32_t dy = 0;
+                if (x < width) {
+                    expected = ToDevice(place, x, y, &dx, &dy) ? (screen->At(dx, dy) | 0xFF000000)
+                                                                : (kBackground | 0xFF000000);
+                }
+                uint32_t got = target[static_cast<size_t>(y) * pitchPixels + x];
+                if (got != expected) {
+                    ++mismatches;
+                    ADD_FAILURE() << width << "x" << height << " at " << x << "," << y << ": "
+                                  << std::hex << got << " instead of " << expected;
+                }
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Data files
+
+class TempFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/korvane-desktop-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(dir / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    fs::path dir;
+};
+
+using DataFolderTest = TempFolder;
+
+TEST_F(DataFolderTest, BuildTreeDataBesideTheProgramElseTheInstalledShare) {
+    EXPECT_EQ(DataFolderBeside(dir.string()), dir.string() + "/../share/korvane");
+    fs::create_directory(dir / "data");
+    EXPECT_EQ(DataFolderBeside(dir.string()), dir.string() + "/data");
+    EXPECT_EQ(DataFolderBeside(dir.string() + "/"), dir.string() + "/data");
+}
+
+TEST(DataFile, OnlyPlainNamesReachTheFolder) {
+    struct Case {
+        std::u16string_view name;
+        const char* path;  // "" when refused
+    };
+    const Case cases[] = {
+        {u"kvrn_pop.wav", "/d/kvrn_pop.wav"},
+        {u"korvane.htm", "/d/korvane.htm"},
+        {u"", ""},
+        {u".", ""},
+        {u"..", ""},
+        {u"../korvane.dat", ""},
+        {u"sub/file.wav", ""},
+        {u"\\Windows\\kvrn_pop.wav", ""},
+        {u"a b.wav", ""},
+        {u"caf\u00e9.wav", ""},
+        {u"/etc/passwd", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileIn("/d", c.name), c.path);
+        EXPECT_EQ(IsPlainFileName(c.name), *c.path != '\0');
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Sound
+
+// A PCM WAV file of the given format holding `frames` frames of a square wave.
+std::vector<uint8_t> Wav(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t frames) {
+    const uint32_t blockAlign = channels * bits / 8u;
+    const uint32_t dataBytes = frames * blockAlign;
+    std::vector<uint8_t> bytes;
+    auto text = [&](const char* s) { bytes.insert(bytes.end(), s, s + 4); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](uint32_t v) {
+        bytes.push_back(static_cast<uint8_t>(v));
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    text("RIFF");
+    u32(36 + dataBytes);
+    text("WAVE");
+    text("fmt ");
+    u32(16);
+    u16(1);
+    u16(channels);
+    u32(rate);
+    u32(rate * blockAlign);
+    u16(blockAlign);
+    u16(bits);
+    text("data");
+    u32(dataBytes);
+    for (uint32_t i = 0; i < dataBytes; ++i) {
+        bytes.push_back((i / 16) % 2 != 0 ? 0x40 : 0xC0);
+    }
+    return bytes;
+}
+
+class SoundTest : public TempFolder {
+protected:
+    void SetUp() override {
+        // Never the machine's sound card: SDL's silent driver still runs a real device.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        TempFolder::SetUp();
+    }
+    void TearDown() override {
+        audio::Shutdown();
+        TempFolder::TearDown();
+    }
+};
+
+TEST_F(SoundTest, PlaysWavFilesOfAnyCommonFormatAndRefusesTheRest) {
+    Write("mono8.wav", Wav(1, 8000, 8, 400));
+    Write("stereo16.wav", Wav(2, 22050, 16, 1000));
+    Write("mono16_48k.wav", Wav(1, 48000, 16, 2000));
+    Write("garbage.wav", {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v'});
+    Write("empty.wav", {});
+    Write("silent.wav", Wav(1, 8000, 8, 0));
+    auto truncated = Wav(1, 8000, 16, 400);
+    truncated.resize(30);  // cut inside the format chunk
+    Write("truncated.wav", truncated);
+    const std::string folder = dir.string();
+    const std::pair<const char16_t*, bool> cases[] = {
+        {u"mono8.wav", true},     {u"stereo16.wav", true}, {u"mono16_48k.wav", true},
+        {u"missing.wav", false},  {u"garbage.wav", false}, {u"empty.wav", false},
+        {u"truncated.wav", false}, {u"silent.wav", false},  {u"../mono8.wav", false},
+    };
+    for (auto [name, playable] : cases) {
+        const std::u16string_view view(name);
+        EXPECT_EQ(audio::Play(folder, name), playable) << std::string(view.begin(), view.end());
+        // Again from memory, with the same answer.
+        EXPECT_EQ(audio::Play(folder, name), playable) << std::string(view.begin(), view.end());
+    }
+    EXPECT_TRUE(audio::DeviceOpen());
+}
+
+TEST_F(SoundTest, NothingPlayableLeavesTheDeviceClosed) {
+    Write("garbage.wav", {'R', 'I', 'F', 'F'});
+    EXPECT_FALSE(audio::Play(dir.string(), u"garbage.wav"));
+    EXPECT_FALSE(audio::Play(dir.string(), u"missing.wav"));
+    EXPECT_FALSE(audio::DeviceOpen());
+}
+
+TEST_F(SoundTest, ALoadedSoundKeepsPlayingAfterItsFileIsGone) {
+    Write("cue.wav", Wav(1, 8000, 8, 400));
+    ASSERT_TRUE(audio::Play(dir.string(), u"cue.wav"));
+    fs::remove(dir / "cue.wav");
+    EXPECT_TRUE(audio::Play(dir.string(), u"cue.wav"));
+    audio::Shutdown();
+    EXPECT_FALSE(audio::DeviceOpen());
+    // Shut down, the sounds are forgotten: the file is looked for again.
+    EXPECT_FALSE(audio::Play(dir.string(), u"cue.wav"));
+}
+
+}  // namespace
+}  // namespace plat::sdl
