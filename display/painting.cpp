@@ -93,8 +93,6 @@ void DrawCellOutline(plat::HDC hdc, int32_t i, int32_t j, int32_t columns, int32
 }  // namespace
 
 void DrawScore(plat::HWND hwnd, plat::HDC hdc) {
-    plat::RECT client{};
-    plat::GetClientRect(hwnd, &client);
     const int32_t h = CommandBarHeight(hwnd);
     plat::RECT field{20, h + 3, 105, h + 18};
     plat::FillRect(hdc, &field, plat::GetStockObject(plat::WHITE_BRUSH));
