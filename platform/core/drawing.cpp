@@ -1,0 +1,605 @@
+// Drawing: device contexts and GDI objects from fixed pools, bitmaps decoded from the
+// module's text pictures, painting, and the primitives (BitBlt, Polyline, FillRect).
+//
+// Coordinates a caller gives may be anything (a damaged save file can put a cell at
+// INT32_MIN): every routine clips in 64-bit arithmetic before it touches a pixel.
+#include "platform/core/window_system.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace plat {
+
+struct GdiObject {
+    enum class Kind : uint8_t { Free, Brush, NullBrush, Pen, Bitmap };
+    Kind kind = Kind::Free;
+    uint32_t rgb = 0;
+    bool stock = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    const uint32_t* shared = nullptr;  // decoded resource pixels, read-only
+    std::vector<uint32_t> own;         // the bitmap's own pixels once drawn on
+    DeviceContext* selectedIn = nullptr;
+};
+
+struct DeviceContext {
+    enum class Kind : uint8_t { Free, Window, Memory };
+    Kind kind = Kind::Free;
+    HWND hwnd = nullptr;
+    bool frame = false;      // whole window rather than its client area
+    bool fromPaint = false;
+    bool paintClipped = false;
+    RECT paintClip{};        // client coordinates
+    GdiObject* bitmap = nullptr;
+    GdiObject* pen = nullptr;
+    GdiObject* brush = nullptr;
+    uint32_t textColour = 0x000000;
+    uint32_t backColour = 0xFFFFFF;
+    bool opaqueBack = true;
+};
+
+namespace {
+
+using i64 = int64_t;
+__extension__ using i128 = __int128;
+
+constexpr size_t kMaxDCs = 64;
+constexpr size_t kMaxObjects = 256;
+constexpr int32_t kMaxBitmapExtent = 4096;
+constexpr int32_t kDefaultBitmap = 8;  // the stock bitmap a memory context starts with
+
+std::array<DeviceContext, kMaxDCs> dcs;
+std::array<GdiObject, kMaxObjects> objects;
+
+std::array<GdiObject, 9>& Stock() {
+    static std::array<GdiObject, 9> stock = [] {
+        std::array<GdiObject, 9> s{};
+        const uint32_t brushes[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
+        for (int i = 0; i < 5; ++i) {
+            s[i].kind = GdiObject::Kind::Brush;
+            s[i].rgb = brushes[i];
+        }
+        s[NULL_BRUSH].kind = GdiObject::Kind::NullBrush;
+        s[WHITE_PEN].kind = GdiObject::Kind::Pen;
+        s[WHITE_PEN].rgb = 0xFFFFFF;
+        s[BLACK_PEN].kind = GdiObject::Kind::Pen;
+        s[BLACK_PEN].rgb = 0x000000;
+        s[kDefaultBitmap].kind = GdiObject::Kind::Bitmap;
+        s[kDefaultBitmap].width = 1;
+        s[kDefaultBitmap].height = 1;
+        static const uint32_t white = 0xFFFFFF;
+        s[kDefaultBitmap].shared = &white;
+        for (GdiObject& o : s) o.stock = true;
+        return s;
+    }();
+    return stock;
+}
+
+// Decoded text pictures, kept for the run once first used.
+struct Decoded {
+    const BitmapResource* resource;
+    std::vector<uint32_t> pixels;
+};
+std::vector<Decoded> decoded;
+
+template <typename T, size_t N>
+T* InPool(std::array<T, N>& pool, const void* p) {
+    const auto a = reinterpret_cast<uintptr_t>(p);
+    const auto first = reinterpret_cast<uintptr_t>(pool.data());
+    const auto end = reinterpret_cast<uintptr_t>(pool.data() + N);
+    if (a < first || a >= end || (a - first) % sizeof(T) != 0) return nullptr;
+    return &pool[(a - first) / sizeof(T)];
+}
+
+GdiObject* Obj(HGDIOBJ h) {
+    if (GdiObject* s = InPool(Stock(), h)) return s;
+    GdiObject* o = InPool(objects, h);
+    return o != nullptr && o->kind != GdiObject::Kind::Free ? o : nullptr;
+}
+
+DeviceContext* Dc(HDC h) {
+    DeviceContext* dc = InPool(dcs, h);
+    return dc != nullptr && dc->kind != DeviceContext::Kind::Free ? dc : nullptr;
+}
+
+DeviceContext* NewDc(DeviceContext::Kind kind) {
+    for (DeviceContext& dc : dcs) {
+        if (dc.kind == DeviceContext::Kind::Free) {
+            dc = DeviceContext{};
+            dc.kind = kind;
+            dc.pen = &Stock()[BLACK_PEN];
+            dc.brush = &Stock()[WHITE_BRUSH];
+            dc.bitmap = &Stock()[kDefaultBitmap];
+            return &dc;
+        }
+    }
+    return nullptr;
+}
+
+void FreeDc(DeviceContext* dc) {
+    if (dc->bitmap != nullptr && !dc->bitmap->stock) dc->bitmap->selectedIn = nullptr;
+    *dc = DeviceContext{};
+}
+
+GdiObject* NewObject() {
+    for (GdiObject& o : objects) {
+        if (o.kind == GdiObject::Kind::Free) return &o;
+    }
+    return nullptr;
+}
+
+const uint32_t* BitmapPixels(const GdiObject* b) { return b->own.empty() ? b->shared : b->own.data(); }
+
+std::string Utf8Name(LPCWSTR name, int32_t id) {
+    if (name == nullptr) return "#" + std::to_string(id);
+    std::string out;
+    for (LPCWSTR p = name; *p != 0; ++p) out += *p < 0x80 ? static_cast<char>(*p) : '?';
+    return out;
+}
+
+[[noreturn]] void Malformed(const BitmapResource& r, const std::string& why) {
+    std::fprintf(stderr, "korvane: bitmap %s is malformed: %s\n", Utf8Name(r.name, r.id).c_str(),
+                 why.c_str());
+    std::abort();
+}
+
+std::vector<uint32_t> Decode(const BitmapResource& r) {
+    if (r.width <= 0 || r.height <= 0 || r.width > kMaxBitmapExtent || r.height > kMaxBitmapExtent) {
+        Malformed(r, "size out of range");
+    }
+    if (r.bitsPerPixel != 1 && r.bitsPerPixel != 4) Malformed(r, "depth is neither 1 nor 4 bits");
+    if (r.palette.empty() || r.palette.size() > (size_t{1} << r.bitsPerPixel)) {
+        Malformed(r, "palette size does not suit the depth");
+    }
+    if (r.picture == nullptr) Malformed(r, "no picture");
+    std::array<int32_t, 256> colourOf;
+    colourOf.fill(-1);
+    for (const PaletteEntry& e : r.palette) {
+        colourOf[static_cast<unsigned char>(e.symbol)] = static_cast<int32_t>(e.rgb & 0xFFFFFF);
+    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(r.width) * static_cast<size_t>(r.height));
+    const char* p = r.picture;
+    if (*p == '\n') ++p;
+    for (int32_t y = 0; y < r.height; ++y) {
+        for (int32_t x = 0; x < r.width; ++x, ++p) {
+            if (*p == '\n' || *p == 0) {
+                Malformed(r, "row " + std::to_string(y) + " has " + std::to_string(x) +
+                                 " characters, not " + std::to_string(r.width));
+            }
+            const int32_t c = colourOf[static_cast<unsigned char>(*p)];
+            if (c < 0) {
+                Malformed(r, std::string("character '") + *p + "' in row " + std::to_string(y) +
+                                 " is not in the palette");
+            }
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(r.width) + static_cast<size_t>(x)] =
+                static_cast<uint32_t>(c);
+        }
+        if (y + 1 < r.height) {
+            if (*p != '\n') Malformed(r, "row " + std::to_string(y) + " is longer than the width");
+            ++p;
+        }
+    }
+    if (*p == '\n') ++p;
+    if (*p != 0) Malformed(r, "more than " + std::to_string(r.height) + " rows, or a row too long");
+    return pixels;
+}
+
+const uint32_t* DecodedPixels(const BitmapResource& r) {
+    for (const Decoded& d : decoded) {
+        if (d.resource == &r) return d.pixels.data();
+    }
+    decoded.push_back({&r, Decode(r)});
+    return decoded.back().pixels.data();
+}
+
+bool SameName(LPCWSTR a, LPCWSTR b) {
+    if (a == nullptr || b == nullptr) return false;
+    while (*a != 0 && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+// The readable area behind a context, for BitBlt's source.
+struct Source {
+    const uint32_t* pixels;
+    int32_t stride;
+    int32_t originX;
+    int32_t originY;
+    RECT bounds;  // buffer coordinates
+};
+
+bool ResolveSource(HDC hdc, Source* s) {
+    const DeviceContext* dc = Dc(hdc);
+    if (dc == nullptr) return false;
+    if (dc->kind == DeviceContext::Kind::Memory) {
+        const GdiObject* b = dc->bitmap;
+        *s = {BitmapPixels(b), b->width, 0, 0, {0, 0, b->width, b->height}};
+        return true;
+    }
+    const Window* w = LookupWindow(dc->hwnd);
+    if (w == nullptr) return false;
+    if (dc->frame) {
+        *s = {w->pixels.data(), w->Width(), 0, 0, {0, 0, w->Width(), w->Height()}};
+    } else {
+        const RECT& n = w->nonClient;
+        *s = {w->pixels.data(), w->Width(), n.left, n.top,
+              {n.left, n.top, w->Width() - n.right, w->Height() - n.bottom}};
+    }
+    return true;
+}
+
+void Trace(const Surface& s, TraceEvent::Kind kind, int32_t a, int32_t b, int32_t c, int32_t d,
+           int32_t e = 0) {
+    TraceToBackend(TraceEvent{kind, s.hwnd, a, b, c, d, e, nullptr, s.fromPaint});
+}
+
+// Clip a rectangle given in context coordinates to the surface, in buffer coordinates.
+RECT ClipToSurface(const Surface& s, i64 left, i64 top, i64 right, i64 bottom) {
+    auto fit = [](i64 v, int32_t lo, int32_t hi) {
+        return static_cast<int32_t>(std::clamp<i64>(v, lo, std::max(lo, hi)));
+    };
+    return {fit(left + s.originX, s.clip.left, s.clip.right),
+            fit(top + s.originY, s.clip.top, s.clip.bottom),
+            fit(right + s.originX, s.clip.left, s.clip.right),
+            fit(bottom + s.originY, s.clip.top, s.clip.bottom)};
+}
+
+void Fill(const Surface& s, const RECT& r, uint32_t rgb) {
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        uint32_t* row = s.pixels + static_cast<ptrdiff_t>(y) * s.stride;
+        std::fill(row + r.left, row + r.right, rgb);
+    }
+}
+
+// A line from (x0, y0) towards (x1, y1) in buffer coordinates, its end point left out.
+// Each step along the major axis takes the pixel nearest the true line; only the steps
+// that can fall inside the clip are visited, so a line of any length costs at most the
+// clip's extent.
+void Segment(const Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, uint32_t rgb) {
+    const i64 dx = x1 - x0;
+    const i64 dy = y1 - y0;
+    const i64 adx = dx < 0 ? -dx : dx;
+    const i64 ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx >= ady;
+    const i64 steps = xMajor ? adx : ady;
+    if (steps == 0) return;
+    const i64 minor = xMajor ? ady : adx;
+    const i64 majorStart = xMajor ? x0 : y0;
+    const i64 minorStart = xMajor ? y0 : x0;
+    const i64 majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const i64 minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const i64 lo = xMajor ? s.clip.left : s.clip.top;
+    const i64 hi = xMajor ? s.clip.right : s.clip.bottom;
+    // Steps t with majorStart + majorSign * t in [lo, hi).
+    i64 first = majorSign > 0 ? lo - majorStart : majorStart - (hi - 1);
+    i64 last = majorSign > 0 ? hi - 1 - majorStart : majorStart - lo;
+    first = std::max<i64>(first, 0);
+    last = std::min<i64>(last, steps - 1);
+    for (i64 t = first; t <= last; ++t) {
+        const i64 offset =
+            static_cast<i64>((i128{2} * t * minor + steps) / (i128{2} * steps));
+        const i64 major = majorStart + majorSign * t;
+        const i64 other = minorStart + minorSign * offset;
+        const i64 x = xMajor ? major : other;
+        const i64 y = xMajor ? other : major;
+        if (x >= s.clip.left && x < s.clip.right && y >= s.clip.top && y < s.clip.bottom) {
+            s.pixels[y * s.stride + x] = rgb;
+        }
+    }
+}
+
+}  // namespace
+
+void ResetDrawing() {
+    for (DeviceContext& dc : dcs) dc = DeviceContext{};
+    for (GdiObject& o : objects) o = GdiObject{};
+    decoded.clear();
+    decoded.shrink_to_fit();
+}
+
+bool BrushColour(HBRUSH brush, uint32_t* rgb) {
+    const GdiObject* o = Obj(brush);
+    if (o == nullptr || o->kind != GdiObject::Kind::Brush) return false;
+    *rgb = o->rgb;
+    return true;
+}
+
+bool ResolveSurface(HDC hdc, Surface* s) {
+    DeviceContext* dc = Dc(hdc);
+    if (dc == nullptr) return false;
+    s->fromPaint = dc->fromPaint;
+    s->textColour = dc->textColour;
+    s->backColour = dc->backColour;
+    s->opaqueBack = dc->opaqueBack;
+    if (dc->kind == DeviceContext::Kind::Memory) {
+        GdiObject* b = dc->bitmap;
+        if (b->stock) return false;
+        if (b->own.empty()) {
+            // First drawing on a loaded bitmap: it gets pixels of its own, the resource stays.
+            b->own.assign(b->shared, b->shared + static_cast<ptrdiff_t>(b->width) * b->height);
+            b->shared = nullptr;
+        }
+        *s = {b->own.data(), b->width, 0, 0, {0, 0, b->width, b->height}, nullptr, dc->fromPaint,
+              dc->textColour, dc->backColour, dc->opaqueBack};
+        return true;
+    }
+    Window* w = LookupWindow(dc->hwnd);
+    if (w == nullptr) return false;
+    s->pixels = w->pixels.data();
+    s->stride = w->Width();
+    s->hwnd = dc->hwnd;
+    if (dc->frame) {
+        s->originX = 0;
+        s->originY = 0;
+        s->clip = {0, 0, w->Width(), w->Height()};
+    } else {
+        const RECT& n = w->nonClient;
+        s->originX = n.left;
+        s->originY = n.top;
+        s->clip = {n.left, n.top, w->Width() - n.right, w->Height() - n.bottom};
+    }
+    if (dc->paintClipped) {
+        const RECT& p = dc->paintClip;
+        s->clip = Intersect(s->clip, {p.left + s->originX, p.top + s->originY, p.right + s->originX,
+                                      p.bottom + s->originY});
+    }
+    // Only what lands on the device screen.
+    const RECT screen = ScreenRect(w);
+    s->clip = Intersect(s->clip, {-screen.left, -screen.top, kScreenWidth - screen.left,
+                                  kScreenHeight - screen.top});
+    if (IsEmptyRect(s->clip)) s->clip = {};
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Contexts
+
+HDC GetDC(HWND hwnd) {
+    if (LookupWindow(hwnd) == nullptr) return nullptr;
+    DeviceContext* dc = NewDc(DeviceContext::Kind::Window);
+    if (dc != nullptr) dc->hwnd = hwnd;
+    return dc;
+}
+
+HDC GetWindowFrameDC(HWND hwnd) {
+    HDC dc = GetDC(hwnd);
+    if (dc != nullptr) dc->frame = true;
+    return dc;
+}
+
+int32_t ReleaseDC(HWND /*hwnd*/, HDC hdc) {
+    DeviceContext* dc = Dc(hdc);
+    if (dc == nullptr || dc->kind != DeviceContext::Kind::Window) return 0;
+    FreeDc(dc);
+    return 1;
+}
+
+HDC CreateCompatibleDC(HDC /*hdc*/) { return NewDc(DeviceContext::Kind::Memory); }
+
+BOOL DeleteDC(HDC hdc) {
+    DeviceContext* dc = Dc(hdc);
+    if (dc == nullptr) return FALSE;
+    FreeDc(dc);
+    return TRUE;
+}
+
+void SetDCTextColour(HDC hdc, uint32_t rgb) {
+    if (DeviceContext* dc = Dc(hdc)) dc->textColour = rgb & 0xFFFFFF;
+}
+
+void SetDCBackground(HDC hdc, uint32_t rgb, bool opaque) {
+    if (DeviceContext* dc = Dc(hdc)) {
+        dc->backColour = rgb & 0xFFFFFF;
+        dc->opaqueBack = opaque;
+    }
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+    Window* w = LookupWindow(hwnd);
+    if (w == nullptr || ps == nullptr) return nullptr;
+    const RECT update = w->update;
+    const bool erase = w->updateErase;
+    w->update = {};
+    w->updateErase = false;
+    ps->rcPaint = update;
+    ps->fErase = FALSE;
+    DeviceContext* dc = NewDc(DeviceContext::Kind::Window);
+    if (dc != nullptr) {
+        dc->hwnd = hwnd;
+        dc->fromPaint = true;
+        dc->paintClipped = true;
+        dc->paintClip = update;
+    }
+    if (erase && !IsEmptyRect(update)) {
+        uint32_t rgb = 0;
+        Surface s{};
+        if (!BrushColour(w->windowClass->background, &rgb)) {
+            ps->fErase = TRUE;  // no background: the window must erase for itself
+        } else if (dc != nullptr && ResolveSurface(dc, &s)) {
+            Fill(s, ClipToSurface(s, update.left, update.top, update.right, update.bottom), rgb);
+        }
+    }
+    ps->hdc = dc;
+    return dc;
+}
+
+BOOL EndPaint(HWND /*hwnd*/, const PAINTSTRUCT* ps) {
+    if (ps == nullptr) return FALSE;
+    DeviceContext* dc = Dc(ps->hdc);
+    if (dc != nullptr && dc->fromPaint) FreeDc(dc);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------
+// Objects
+
+HGDIOBJ GetStockObject(int32_t which) {
+    if (which < WHITE_BRUSH || which > BLACK_PEN) return nullptr;
+    return &Stock()[static_cast<size_t>(which)];
+}
+
+const BitmapResource* FindBitmapResource(HINSTANCE instance, LPCWSTR name) {
+    // The common controls' own images are not among a program's resources.
+    if (instance == nullptr || instance == HINST_COMMCTRL || instance->resources == nullptr ||
+        name == nullptr) {
+        return nullptr;
+    }
+    for (const BitmapResource& r : instance->resources->bitmaps) {
+        if (IS_INTRESOURCE(name) ? (r.id != 0 && r.id == static_cast<int32_t>(reinterpret_cast<uintptr_t>(name)))
+                                 : SameName(r.name, name)) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
+    const BitmapResource* r = FindBitmapResource(instance, name);
+    if (r == nullptr) return nullptr;
+    const uint32_t* pixels = DecodedPixels(*r);
+    GdiObject* o = NewObject();
+    if (o == nullptr) return nullptr;
+    *o = GdiObject{};
+    o->kind = GdiObject::Kind::Bitmap;
+    o->width = r->width;
+    o->height = r->height;
+    o->shared = pixels;
+    return o;
+}
+
+HBITMAP CreatePixelBitmap(int32_t width, int32_t height, uint32_t rgb) {
+    if (width <= 0 || height <= 0 || width > kMaxBitmapExtent || height > kMaxBitmapExtent) {
+        return nullptr;
+    }
+    GdiObject* o = NewObject();
+    if (o == nullptr) return nullptr;
+    *o = GdiObject{};
+    o->kind = GdiObject::Kind::Bitmap;
+    o->width = width;
+    o->height = height;
+    o->own.assign(static_cast<size_t>(width) * static_cast<size_t>(height), rgb & 0xFFFFFF);
+    return o;
+}
+
+bool BitmapSize(HBITMAP bitmap, int32_t* width, int32_t* height) {
+    const GdiObject* o = Obj(bitmap);
+    if (o == nullptr || o->kind != GdiObject::Kind::Bitmap) return false;
+    *width = o->width;
+    *height = o->height;
+    return true;
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
+    DeviceContext* dc = Dc(hdc);
+    GdiObject* o = Obj(object);
+    if (dc == nullptr || o == nullptr) return nullptr;
+    GdiObject* previous = nullptr;
+    switch (o->kind) {
+    case GdiObject::Kind::Bitmap:
+        if (dc->kind != DeviceContext::Kind::Memory) return nullptr;
+        if (o->selectedIn != nullptr && o->selectedIn != dc) return nullptr;
+        previous = dc->bitmap;
+        if (!previous->stock) previous->selectedIn = nullptr;
+        dc->bitmap = o;
+        if (!o->stock) o->selectedIn = dc;
+        break;
+    case GdiObject::Kind::Pen:
+        previous = dc->pen;
+        dc->pen = o;
+        break;
+    case GdiObject::Kind::Brush:
+    case GdiObject::Kind::NullBrush:
+        previous = dc->brush;
+        dc->brush = o;
+        break;
+    case GdiObject::Kind::Free:
+        return nullptr;
+    }
+    return previous;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    GdiObject* o = Obj(object);
+    if (o == nullptr) return FALSE;
+    if (o->stock) return TRUE;
+    if (o->selectedIn != nullptr) return FALSE;  // still in a context: deleting it would leave that one dangling
+    *o = GdiObject{};
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------
+// Primitives
+
+BOOL BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,
+            int32_t sourceX, int32_t sourceY, DWORD rop) {
+    Surface d{};
+    Source s{};
+    if (rop != SRCCOPY || !ResolveSurface(dest, &d) || !ResolveSource(source, &s)) return FALSE;
+    Trace(d, TraceEvent::Kind::BitBlt, x, y, width, height);
+    if (width <= 0 || height <= 0) return TRUE;
+    const i64 dx = i64{x} + d.originX;
+    const i64 dy = i64{y} + d.originY;
+    const i64 sx = i64{sourceX} + s.originX;
+    const i64 sy = i64{sourceY} + s.originY;
+    // The part of the block inside both the destination's clip and the source's bounds.
+    const i64 left = std::max({i64{0}, d.clip.left - dx, s.bounds.left - sx});
+    const i64 top = std::max({i64{0}, d.clip.top - dy, s.bounds.top - sy});
+    const i64 right = std::min({i64{width}, d.clip.right - dx, s.bounds.right - sx});
+    const i64 bottom = std::min({i64{height}, d.clip.bottom - dy, s.bounds.bottom - sy});
+    if (left >= right || top >= bottom) return TRUE;
+    const size_t count = static_cast<size_t>(right - left);
+    // Within one buffer the rows go in the order that does not overwrite rows still to copy.
+    const bool upwards = d.pixels == s.pixels && dy > sy;
+    for (i64 i = 0; i < bottom - top; ++i) {
+        const i64 row = upwards ? bottom - 1 - i : top + i;
+        std::memmove(d.pixels + (dy + row) * d.stride + dx + left,
+                     s.pixels + (sy + row) * s.stride + sx + left, count * sizeof(uint32_t));
+    }
+    return TRUE;
+}
+
+BOOL Polyline(HDC hdc, const POINT* points, int32_t count) {
+    Surface s{};
+    if (points == nullptr || count < 2 || !ResolveSurface(hdc, &s)) return FALSE;
+    Trace(s, TraceEvent::Kind::Polyline, points[0].x, points[0].y, points[count - 1].x,
+          points[count - 1].y, count);
+    const GdiObject* pen = Dc(hdc)->pen;
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        Segment(s, i64{points[i].x} + s.originX, i64{points[i].y} + s.originY,
+                i64{points[i + 1].x} + s.originX, i64{points[i + 1].y} + s.originY, pen->rgb);
+    }
+    return TRUE;
+}
+
+int32_t FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    Surface s{};
+    if (rect == nullptr || !ResolveSurface(hdc, &s)) return 0;
+    const GdiObject* b = Obj(brush);
+    if (b == nullptr || (b->kind != GdiObject::Kind::Brush && b->kind != GdiObject::Kind::NullBrush)) {
+        return 0;
+    }
+    Trace(s, TraceEvent::Kind::FillRect, rect->left, rect->top, rect->right, rect->bottom);
+    if (b->kind == GdiObject::Kind::Brush) {
+        Fill(s, ClipToSurface(s, rect->left, rect->top, rect->right, rect->bottom), b->rgb);
+    }
+    return 1;
+}
+
+void FillRectColour(HDC hdc, const RECT* rect, uint32_t rgb) {
+    Surface s{};
+    if (rect == nullptr || !ResolveSurface(hdc, &s)) return;
+    Fill(s, ClipToSurface(s, rect->left, rect->top, rect->right, rect->bottom), rgb & 0xFFFFFF);
+}
+
+}  // namespace plat

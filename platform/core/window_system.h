@@ -1,0 +1,180 @@
+// The window system's own insides, shared by the files of platform/core.
+//
+// Shape of the thing:
+// - Windows live in one fixed table. An HWND is not a pointer but an encoded slot number and
+//   generation, so a handle outlives its window harmlessly: LookupWindow(hwnd) returns null
+//   for a destroyed window, and no freed memory is ever reached through a stale handle.
+// - Every window owns its pixels (the whole window, non-client part included). Drawing
+//   changes them at once; the device screen is composed from them on demand: top-level
+//   windows bottom to top, each with its children over it in creation order, every child
+//   clipped to its parent's client area.
+// - Top-level windows keep a z-order; a window owned by another is kept above its owner.
+//   The active window is the topmost visible top-level window.
+// - Window classes: those the program registers, then the built-in ones (kBuiltinClasses in
+//   windows.cpp). A control adds its row there and its procedure in a file of its own.
+// - Device contexts and GDI objects come from fixed pools, so drawing allocates nothing.
+//
+// Adding a control: write its procedure, add a row to kBuiltinClasses, keep its state in
+// Window::controlState with Window::freeControlState to release it (called when the slot is
+// released, also by ResetWindowSystem, which sends no messages). Adding a module with state:
+// give it a reset routine and call it from ResetWindowSystem (services.cpp).
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// ---------------------------------------------------------------------------------------
+// Messages of our own, for the built-in controls. Numbers from 0x8000 up so they never meet
+// the program's (the game answers 1023 and 1034 itself).
+inline constexpr UINT kMsgEnableChanged = 0x8001;  // wParam = 1 when now enabled
+
+// ---------------------------------------------------------------------------------------
+// Windows
+
+// How a built-in class sizes its non-client frame from the window's styles.
+using NonClientInsetsProc = RECT (*)(DWORD style, DWORD exStyle);
+
+struct WindowClass {
+    std::u16string name;
+    WNDPROC proc = nullptr;
+    HBRUSH background = nullptr;  // erases the update region at BeginPaint; null: no erase
+    NonClientInsetsProc insets = nullptr;
+    HINSTANCE instance = nullptr;
+    UINT style = 0;
+    bool builtin = false;
+};
+
+struct Window {
+    HWND handle = nullptr;  // this window's own handle (slot and generation)
+    const WindowClass* windowClass = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int32_t id = 0;           // children: the id given as the menu argument
+    HWND parent = nullptr;    // children only
+    HWND owner = nullptr;     // top-level windows only
+    RECT rect{};              // in the parent's client coordinates (screen for top-level)
+    RECT nonClient{};         // insets of the client area from the window's edges
+    std::vector<uint32_t> pixels;  // the whole window, 0xRRGGBB, row after row
+    std::u16string text;
+    bool enabled = true;
+    bool visible = false;
+    bool destroying = false;
+    RECT update{};            // client coordinates; empty when nothing is to paint
+    bool updateErase = false;
+    std::vector<HWND> children;  // creation order: later ones are drawn over earlier ones
+    LPVOID createParam = nullptr;
+    uint64_t serial = 0;      // creation order among all windows
+    void* controlState = nullptr;
+    void (*freeControlState)(void*) = nullptr;
+
+    int32_t Width() const { return rect.right - rect.left; }
+    int32_t Height() const { return rect.bottom - rect.top; }
+    int32_t ClientWidth() const { return Width() - nonClient.left - nonClient.right; }
+    int32_t ClientHeight() const { return Height() - nonClient.top - nonClient.bottom; }
+};
+
+// The live window a handle names, or null (null, foreign or destroyed handles).
+Window* LookupWindow(HWND hwnd);
+// The top-level window a window belongs to (itself for a top-level window).
+HWND TopLevelOf(HWND hwnd);
+// Top-level windows bottom to top.
+const std::vector<HWND>& ZOrder();
+// The topmost visible top-level window, or null.
+HWND ActiveWindow();
+// The first top-level window created that still lives (the program's main window), or null.
+HWND MainTopLevel();
+// Bring a top-level window to the top of the z-order, with its owned windows above it.
+void RaiseTopLevel(HWND hwnd);
+// The screen rectangles of a window and of its client area.
+RECT ScreenRect(const Window* w);
+RECT ClientScreenRect(const Window* w);
+// Shown, and every ancestor shown.
+bool IsReallyVisible(const Window* w);
+// The topmost visible window under a device point (children over parents), or null.
+HWND WindowFromDevicePoint(int32_t x, int32_t y);
+// Change a window's frame insets (keeps its window rectangle; WM_SIZE with the new client).
+void SetNonClientInsets(HWND hwnd, const RECT& insets);
+// Colour of a solid brush (stock or ours); false for the null brush or a non-brush.
+bool BrushColour(HBRUSH brush, uint32_t* rgb);
+
+// Run messages until done becomes true. Returns false, leaving WM_QUIT queued, when a quit
+// is posted first, so a modal loop can end and let the outer loop see it.
+bool RunModalLoop(const bool& done);
+
+inline bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// ---------------------------------------------------------------------------------------
+// Drawing
+
+// A device context for the whole window, frame included (captions, borders): coordinates
+// are window coordinates. Release with ReleaseDC.
+HDC GetWindowFrameDC(HWND hwnd);
+// Text colour and background of a device context: the default is black text on an opaque
+// white background. Greyed text sets a grey text colour and a transparent background.
+void SetDCTextColour(HDC hdc, uint32_t rgb);
+void SetDCBackground(HDC hdc, uint32_t rgb, bool opaque);
+// Fill [left, right) x [top, bottom) with a colour of our choosing (control frames).
+void FillRectColour(HDC hdc, const RECT* rect, uint32_t rgb);
+// A bitmap of our own, filled with one colour, for controls that compose pictures.
+HBITMAP CreatePixelBitmap(int32_t width, int32_t height, uint32_t rgb);
+// Size of a bitmap handle; false for a non-bitmap.
+bool BitmapSize(HBITMAP bitmap, int32_t* width, int32_t* height);
+// The bitmap resource of a module by name or MAKEINTRESOURCEW number, or null.
+const BitmapResource* FindBitmapResource(HINSTANCE instance, LPCWSTR name);
+
+// Where a device context's drawing lands, for the drawing routines: a pixel buffer, the
+// place of the context's (0, 0) in it, and the clip rectangle in buffer coordinates (always
+// inside the buffer, so a routine that stays inside the clip stays inside the buffer).
+struct Surface {
+    uint32_t* pixels;
+    int32_t stride;
+    int32_t originX;
+    int32_t originY;
+    RECT clip;
+    HWND hwnd;  // the window drawn on, null for a memory context
+    bool fromPaint;
+    uint32_t textColour;
+    uint32_t backColour;
+    bool opaqueBack;
+};
+// False when the context cannot be drawn on (released, its window gone, no bitmap in it).
+bool ResolveSurface(HDC hdc, Surface* surface);
+
+// ---------------------------------------------------------------------------------------
+// The system font (one proportional font, monochrome, hinted)
+struct FontMetrics {
+    int32_t height;         // line height in pixels
+    int32_t ascent;         // baseline below the line's top
+    double averageWidth;    // average advance over A-Z a-z
+};
+const FontMetrics& SystemFont();
+// Advance width of a text in pixels (length -1: up to the terminator).
+int32_t TextWidth(LPCWSTR text, int32_t length);
+// Dialog units to pixels, from the system font's metrics.
+int32_t DialogUnitsToPixelsX(int32_t units);
+int32_t DialogUnitsToPixelsY(int32_t units);
+
+// ---------------------------------------------------------------------------------------
+// Each module's part of ResetWindowSystem.
+void ResetWindows();
+void ResetMessages();
+void ResetDrawing();
+void ResetServices();
+
+// Send a notice to the back end, if one is installed.
+void TraceToBackend(const TraceEvent& event);
+
+// Built-in window procedures (one file each).
+LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CommandBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+inline constexpr const char16_t* kStatusBarClass = u"StatusBar";
+inline constexpr const char16_t* kCommandBarClass = u"CommandBar";
+
+}  // namespace plat

@@ -1,0 +1,513 @@
+// Windows: the table that holds them, classes, creation and destruction, geometry,
+// z-order, hit testing and the composition of the device screen.
+#include "platform/core/window_system.h"
+
+#include <algorithm>
+#include <array>
+
+namespace plat {
+
+namespace {
+
+constexpr size_t kMaxWindows = 256;
+constexpr size_t kMaxClasses = 32;
+// A window larger than this in either direction would only cost memory: nothing beyond the
+// device screen is ever seen.
+constexpr int32_t kMaxWindowExtent = 2048;
+
+// A handle is (generation << 12) | (slot + 1): never null, and a handle of a destroyed
+// window differs from every later one in the same slot.
+constexpr uintptr_t kSlotBits = 12;
+static_assert(kMaxWindows < (uintptr_t{1} << kSlotBits));
+
+struct Slot {
+    Window window;
+    bool alive = false;
+    uintptr_t generation = 1;
+};
+
+std::array<Slot, kMaxWindows> slots;
+std::array<WindowClass, kMaxClasses> classes;  // the program's, registered at run time
+std::vector<HWND> zOrder;                      // top-level windows, bottom to top
+HWND focusWindow = nullptr;
+uint64_t nextSerial = 1;
+
+// The built-in controls.
+const std::array<WindowClass, 2>& BuiltinClasses() {
+    static const std::array<WindowClass, 2> builtin{{
+        {kStatusBarClass, StatusBarProc, GetStockObject(LTGRAY_BRUSH), nullptr, nullptr, 0, true},
+        {kCommandBarClass, CommandBarProc, GetStockObject(LTGRAY_BRUSH), nullptr, nullptr, 0, true},
+    }};
+    return builtin;
+}
+
+bool SameText(LPCWSTR a, const std::u16string& b) { return a != nullptr && b == a; }
+
+const WindowClass* FindClass(LPCWSTR name) {
+    if (name == nullptr || IS_INTRESOURCE(name)) return nullptr;
+    for (const WindowClass& c : classes) {
+        if (c.proc != nullptr && SameText(name, c.name)) return &c;
+    }
+    for (const WindowClass& c : BuiltinClasses()) {
+        if (SameText(name, c.name)) return &c;
+    }
+    return nullptr;
+}
+
+int32_t ClampExtent(int32_t v) { return std::clamp(v, 0, kMaxWindowExtent); }
+
+// Size the pixel buffer to the window, keeping what overlaps and filling the rest with the
+// class background (white when the class has none).
+void ResizePixels(Window* w, int32_t oldWidth, int32_t oldHeight) {
+    uint32_t fill = 0xFFFFFF;
+    if (w->windowClass != nullptr) BrushColour(w->windowClass->background, &fill);
+    std::vector<uint32_t> fresh(static_cast<size_t>(w->Width()) * static_cast<size_t>(w->Height()),
+                                fill);
+    const int32_t keepW = std::min(oldWidth, w->Width());
+    const int32_t keepH = std::min(oldHeight, w->Height());
+    for (int32_t y = 0; y < keepH; ++y) {
+        std::copy_n(w->pixels.begin() + static_cast<ptrdiff_t>(y) * oldWidth, keepW,
+                    fresh.begin() + static_cast<ptrdiff_t>(y) * w->Width());
+    }
+    w->pixels.swap(fresh);
+}
+
+// Keep the insets inside the window so the client size never goes negative.
+void FitInsets(Window* w) {
+    RECT& n = w->nonClient;
+    n.left = std::clamp(n.left, 0, w->Width());
+    n.right = std::clamp(n.right, 0, w->Width() - n.left);
+    n.top = std::clamp(n.top, 0, w->Height());
+    n.bottom = std::clamp(n.bottom, 0, w->Height() - n.top);
+}
+
+LPARAM ClientSizeParam(const Window* w) {
+    return MAKELPARAM(static_cast<WORD>(w->ClientWidth()), static_cast<WORD>(w->ClientHeight()));
+}
+
+void ReleaseSlot(Window* w) {
+    const HWND h = w->handle;
+    Slot& slot = slots[(reinterpret_cast<uintptr_t>(h) & ((uintptr_t{1} << kSlotBits) - 1)) - 1];
+    if (Window* parent = LookupWindow(w->parent)) {
+        std::erase(parent->children, h);
+    }
+    std::erase(zOrder, h);
+    if (focusWindow == h) focusWindow = nullptr;
+    if (w->freeControlState != nullptr && w->controlState != nullptr) {
+        w->freeControlState(w->controlState);
+    }
+    slot.window = Window{};
+    slot.alive = false;
+    ++slot.generation;
+}
+
+void RaiseOne(HWND hwnd) {
+    std::erase(zOrder, hwnd);
+    zOrder.push_back(hwnd);
+    // Owned windows follow their owner up, in their present order.
+    std::vector<HWND> owned;
+    for (HWND other : zOrder) {
+        const Window* o = LookupWindow(other);
+        if (o != nullptr && o->owner == hwnd) owned.push_back(other);
+    }
+    for (HWND o : owned) RaiseOne(o);
+}
+
+HWND ChildFromPoint(HWND hwnd, int32_t x, int32_t y) {
+    const Window* w = LookupWindow(hwnd);
+    const RECT client = ClientScreenRect(w);
+    if (x < client.left || x >= client.right || y < client.top || y >= client.bottom) return hwnd;
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+        const Window* c = LookupWindow(*it);
+        if (c == nullptr || !c->visible) continue;
+        const RECT r = ScreenRect(c);
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+            return ChildFromPoint(*it, x, y);
+        }
+    }
+    return hwnd;
+}
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+void ComposeWindow(Screen& screen, const Window* w, const RECT& clip) {
+    const RECT r = ScreenRect(w);
+    const RECT visible = Intersect(r, clip);
+    for (int32_t y = visible.top; y < visible.bottom; ++y) {
+        const uint32_t* from = w->pixels.data() +
+                               static_cast<ptrdiff_t>(y - r.top) * w->Width() + (visible.left - r.left);
+        std::copy(from, from + (visible.right - visible.left),
+                  screen.pixels + static_cast<ptrdiff_t>(y) * kScreenWidth + visible.left);
+    }
+    const RECT childClip = Intersect(ClientScreenRect(w), clip);
+    for (HWND child : w->children) {
+        const Window* c = LookupWindow(child);
+        if (c != nullptr && c->visible) ComposeWindow(screen, c, childClip);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Internal API
+
+Window* LookupWindow(HWND hwnd) {
+    const auto value = reinterpret_cast<uintptr_t>(hwnd);
+    const uintptr_t index = value & ((uintptr_t{1} << kSlotBits) - 1);
+    if (index == 0 || index > kMaxWindows) return nullptr;
+    Slot& slot = slots[index - 1];
+    if (!slot.alive || slot.window.handle != hwnd) return nullptr;
+    return &slot.window;
+}
+
+HWND TopLevelOf(HWND hwnd) {
+    const Window* w = LookupWindow(hwnd);
+    while (w != nullptr && (w->style & WS_CHILD) != 0) {
+        const Window* parent = LookupWindow(w->parent);
+        if (parent == nullptr) break;
+        w = parent;
+    }
+    return w != nullptr ? w->handle : nullptr;
+}
+
+const std::vector<HWND>& ZOrder() { return zOrder; }
+
+HWND ActiveWindow() {
+    for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it) {
+        const Window* w = LookupWindow(*it);
+        if (w != nullptr && w->visible) return *it;
+    }
+    return nullptr;
+}
+
+HWND MainTopLevel() {
+    const Window* first = nullptr;
+    for (HWND h : zOrder) {
+        const Window* w = LookupWindow(h);
+        if (w != nullptr && (first == nullptr || w->serial < first->serial)) first = w;
+    }
+    return first != nullptr ? first->handle : nullptr;
+}
+
+void RaiseTopLevel(HWND hwnd) {
+    if (LookupWindow(hwnd) == nullptr) return;
+    RaiseOne(TopLevelOf(hwnd));
+}
+
+RECT ScreenRect(const Window* w) {
+    RECT r = w->rect;
+    if ((w->style & WS_CHILD) != 0) {
+        if (const Window* parent = LookupWindow(w->parent)) {
+            const RECT origin = ClientScreenRect(parent);
+            r.left += origin.left;
+            r.right += origin.left;
+            r.top += origin.top;
+            r.bottom += origin.top;
+        }
+    }
+    return r;
+}
+
+RECT ClientScreenRect(const Window* w) {
+    const RECT r = ScreenRect(w);
+    return {r.left + w->nonClient.left, r.top + w->nonClient.top, r.right - w->nonClient.right,
+            r.bottom - w->nonClient.bottom};
+}
+
+bool IsReallyVisible(const Window* w) {
+    while (w != nullptr) {
+        if (!w->visible) return false;
+        if ((w->style & WS_CHILD) == 0) return true;
+        w = LookupWindow(w->parent);
+    }
+    return false;
+}
+
+HWND WindowFromDevicePoint(int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return nullptr;
+    for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it) {
+        const Window* w = LookupWindow(*it);
+        if (w == nullptr || !w->visible) continue;
+        const RECT r = ScreenRect(w);
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return ChildFromPoint(*it, x, y);
+    }
+    return nullptr;
+}
+
+void SetNonClientInsets(HWND hwnd, const RECT& insets) {
+    Window* w = LookupWindow(hwnd);
+    if (w == nullptr) return;
+    w->nonClient = insets;
+    FitInsets(w);
+    SendMessageW(hwnd, WM_SIZE, 0, ClientSizeParam(w));
+}
+
+const Screen& ComposeScreen() {
+    static Screen screen;
+    std::fill(std::begin(screen.pixels), std::end(screen.pixels), 0x000000u);
+    const RECT all{0, 0, kScreenWidth, kScreenHeight};
+    for (HWND h : zOrder) {
+        const Window* w = LookupWindow(h);
+        if (w != nullptr && w->visible) ComposeWindow(screen, w, all);
+    }
+    return screen;
+}
+
+void ResetWindows() {
+    for (Slot& slot : slots) {
+        if (!slot.alive) continue;
+        if (slot.window.freeControlState != nullptr && slot.window.controlState != nullptr) {
+            slot.window.freeControlState(slot.window.controlState);
+        }
+        slot.window = Window{};
+        slot.alive = false;
+        ++slot.generation;  // handles from before the reset stay dead
+    }
+    classes.fill(WindowClass{});
+    zOrder.clear();
+    focusWindow = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Classes and windows
+
+BOOL RegisterClassW(const WNDCLASSW* wc) {
+    if (wc == nullptr || wc->lpfnWndProc == nullptr || wc->lpszClassName == nullptr ||
+        IS_INTRESOURCE(wc->lpszClassName) || wc->lpszClassName[0] == 0) {
+        return FALSE;
+    }
+    for (const WindowClass& c : classes) {
+        if (c.proc != nullptr && SameText(wc->lpszClassName, c.name)) return FALSE;
+    }
+    for (WindowClass& c : classes) {
+        if (c.proc == nullptr) {
+            c = WindowClass{wc->lpszClassName, wc->lpfnWndProc, wc->hbrBackground, nullptr,
+                            wc->hInstance, wc->style, false};
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int32_t x,
+                     int32_t y, int32_t width, int32_t height, HWND parent, HMENU menuOrId,
+                     HINSTANCE /*instance*/, LPVOID param) {
+    const WindowClass* wc = FindClass(className);
+    if (wc == nullptr) return nullptr;
+    const bool child = (style & WS_CHILD) != 0;
+    if (child && LookupWindow(parent) == nullptr) return nullptr;
+    if (!child && parent != nullptr && LookupWindow(parent) == nullptr) return nullptr;
+
+    size_t index = 0;
+    while (index < kMaxWindows && slots[index].alive) ++index;
+    if (index == kMaxWindows) return nullptr;
+    Slot& slot = slots[index];
+    slot.alive = true;
+    Window& w = slot.window;
+    w = Window{};
+    w.handle = reinterpret_cast<HWND>((slot.generation << kSlotBits) | (index + 1));
+    const HWND hwnd = w.handle;
+    w.windowClass = wc;
+    w.proc = wc->proc;
+    w.style = style;
+    w.exStyle = exStyle;
+    w.enabled = (style & WS_DISABLED) == 0;
+    w.visible = (style & WS_VISIBLE) != 0;
+    w.createParam = param;
+    w.serial = nextSerial++;
+    if (windowName != nullptr && !IS_INTRESOURCE(windowName)) w.text = windowName;
+
+    if (child) {
+        w.parent = parent;
+        w.id = static_cast<int32_t>(reinterpret_cast<intptr_t>(menuOrId));
+        if (x == CW_USEDEFAULT) x = y = 0;
+        if (width == CW_USEDEFAULT) width = height = 0;
+    } else {
+        w.owner = parent;
+        if (x == CW_USEDEFAULT) x = y = 0;
+        if (width == CW_USEDEFAULT) {
+            width = kScreenWidth;
+            height = kScreenHeight;
+        }
+    }
+    if (y == CW_USEDEFAULT) y = 0;
+    if (height == CW_USEDEFAULT) height = 0;
+    x = std::clamp(x, -kMaxWindowExtent, kMaxWindowExtent);
+    y = std::clamp(y, -kMaxWindowExtent, kMaxWindowExtent);
+    w.rect = {x, y, x + ClampExtent(width), y + ClampExtent(height)};
+    if (wc->insets != nullptr) w.nonClient = wc->insets(style, exStyle);
+    FitInsets(&w);
+    ResizePixels(&w, 0, 0);
+
+    if (child) {
+        LookupWindow(parent)->children.push_back(hwnd);
+    } else {
+        zOrder.push_back(hwnd);
+    }
+
+    if (SendMessageW(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(param)) == -1) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    const Window* created = LookupWindow(hwnd);
+    if (created == nullptr) return nullptr;
+    SendMessageW(hwnd, WM_SIZE, 0, ClientSizeParam(created));
+    created = LookupWindow(hwnd);
+    if (created == nullptr) return nullptr;
+    if (created->visible) InvalidateRect(hwnd, nullptr, TRUE);
+    return hwnd;
+}
+
+// Owned windows and children go first, each told with WM_DESTROY; then the window itself,
+// which therefore finds no children left in its own WM_DESTROY.
+BOOL DestroyWindow(HWND hwnd) {
+    Window* w = LookupWindow(hwnd);
+    if (w == nullptr || w->destroying) return FALSE;
+    w->destroying = true;
+    std::vector<HWND> owned;
+    for (HWND other : zOrder) {
+        const Window* o = LookupWindow(other);
+        if (o != nullptr && o->owner == hwnd) owned.push_back(other);
+    }
+    for (HWND o : owned) DestroyWindow(o);
+    const std::vector<HWND> children = LookupWindow(hwnd)->children;
+    for (HWND c : children) DestroyWindow(c);
+    SendMessageW(hwnd, WM_DESTROY, 0, 0);
+    if (Window* still = LookupWindow(hwnd)) ReleaseSlot(still);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND hwnd) { return LookupWindow(hwnd) != nullptr ? TRUE : FALSE; }
+
+BOOL ShowWindow(HWND hwnd, int32_t showCommand) {
+    Window* w = LookupWindow(hwnd);
+    if (w == nullptr) return FALSE;
+    const bool was = w->visible;
+    const bool show = showCommand != SW_HIDE;
+    w->visible = show;
+    if (show && !was) InvalidateRect(hwnd, nullptr, TRUE);
+    if (!show && focusWindow != nullptr) {
+        // The focus does not stay in a hidden window.
+        for (HWND f = focusWindow; f != nullptr; f = GetParent(f)) {
+            if (f == hwnd) {
+                focusWindow = nullptr;
+                break;
+            }
+            if (const Window* fw = LookupWindow(f); fw == nullptr || (fw->style & WS_CHILD) == 0) break;
+        }
+    }
+    return was ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    Window* w = LookupWindow(hwnd);
+    if (w == nullptr) return FALSE;
+    const bool wasDisabled = !w->enabled;
+    const bool now = enable != FALSE;
+    if (w->enabled != now) {
+        w->enabled = now;
+        SendMessageW(hwnd, kMsgEnableChanged, now ? 1 : 0, 0);
+    }
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    const Window* w = LookupWindow(hwnd);
+    return w != nullptr && w->enabled ? TRUE : FALSE;
+}
+
+BOOL MoveWindow(HWND hwnd, int32_t x, int32_t y, int32_t width, int32_t height, BOOL repaint) {
+    Window* w = LookupWindow(hwnd);
+    if (w == nullptr) return FALSE;
+    const int32_t oldW = w->Width();
+    const int32_t oldH = w->Height();
+    x = std::clamp(x, -kMaxWindowExtent, kMaxWindowExtent);
+    y = std::clamp(y, -kMaxWindowExtent, kMaxWindowExtent);
+    w->rect = {x, y, x + ClampExtent(width), y + ClampExtent(height)};
+    if (w->Width() != oldW || w->Height() != oldH) {
+        ResizePixels(w, oldW, oldH);
+        FitInsets(w);
+        // What lies outside the new client area cannot be waiting to be painted.
+        w->update = {std::max(w->update.left, 0), std::max(w->update.top, 0),
+                     std::min(w->update.right, w->ClientWidth()),
+                     std::min(w->update.bottom, w->ClientHeight())};
+    }
+    SendMessageW(hwnd, WM_SIZE, 0, ClientSizeParam(w));
+    if (repaint) InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+HWND GetDlgItem(HWND parent, int32_t id) {
+    const Window* p = LookupWindow(parent);
+    if (p == nullptr) return nullptr;
+    for (HWND c : p->children) {
+        const Window* w = LookupWindow(c);
+        if (w != nullptr && w->id == id) return c;
+    }
+    return nullptr;
+}
+
+HWND GetParent(HWND hwnd) {
+    const Window* w = LookupWindow(hwnd);
+    if (w == nullptr) return nullptr;
+    return (w->style & WS_CHILD) != 0 ? w->parent : w->owner;
+}
+
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
+    for (HWND h : zOrder) {
+        const Window* w = LookupWindow(h);
+        if (w == nullptr) continue;
+        if (className != nullptr && !SameText(className, w->windowClass->name)) continue;
+        if (windowName != nullptr && !SameText(windowName, w->text)) continue;
+        return h;
+    }
+    return nullptr;
+}
+
+BOOL SetForegroundWindow(HWND hwnd) {
+    if (LookupWindow(hwnd) == nullptr) return FALSE;
+    RaiseTopLevel(hwnd);
+    if (Backend* backend = GetBackend()) backend->Raise();
+    return TRUE;
+}
+
+HWND SetFocus(HWND hwnd) {
+    const HWND previous = LookupWindow(focusWindow) != nullptr ? focusWindow : nullptr;
+    if (hwnd != nullptr && LookupWindow(hwnd) == nullptr) return nullptr;
+    focusWindow = hwnd;
+    return previous;
+}
+
+HWND GetFocus() { return LookupWindow(focusWindow) != nullptr ? focusWindow : nullptr; }
+
+BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
+    if (LookupWindow(hwnd) == nullptr) return FALSE;
+    return SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0 ? TRUE : FALSE;
+}
+
+int32_t GetWindowTextW(HWND hwnd, LPWSTR buffer, int32_t maxCount) {
+    if (buffer == nullptr || maxCount <= 0) return 0;
+    buffer[0] = 0;
+    if (LookupWindow(hwnd) == nullptr) return 0;
+    return static_cast<int32_t>(
+        SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+    const Window* w = LookupWindow(hwnd);
+    if (w == nullptr || rect == nullptr) return FALSE;
+    *rect = {0, 0, w->ClientWidth(), w->ClientHeight()};
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+    const Window* w = LookupWindow(hwnd);
+    if (w == nullptr || rect == nullptr) return FALSE;
+    *rect = ScreenRect(w);
+    return TRUE;
+}
+
+}  // namespace plat
