@@ -263,7 +263,8 @@ void Fill(const Surface& s, const RECT& r, uint32_t rgb) {
 }
 
 // A line from (x0, y0) towards (x1, y1) in buffer coordinates, its end point left out.
-// Each step along the major axis takes the pixel nearest the true line; only the steps
+// Each step along the major axis takes the pixel nearest the true line (a tie goes to the
+// side of the start point, so a line and its reverse differ only at their ends); only the steps
 // that can fall inside the clip are visited, so a line of any length costs at most the
 // clip's extent.
 void Segment(const Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, uint32_t rgb) {
@@ -288,7 +289,7 @@ void Segment(const Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, uint32_t rgb) {
     last = std::min<i64>(last, steps - 1);
     for (i64 t = first; t <= last; ++t) {
         const i64 offset =
-            static_cast<i64>((i128{2} * t * minor + steps) / (i128{2} * steps));
+            static_cast<i64>((i128{2} * t * minor + steps - 1) / (i128{2} * steps));
         const i64 major = majorStart + majorSign * t;
         const i64 other = minorStart + minorSign * offset;
         const i64 x = xMajor ? major : other;

@@ -1,0 +1,423 @@
+// Windows and messages: creation, destruction, the queue and the loop, painting, input.
+#include "tests/platform/platform_test_support.h"
+
+namespace plat::testing {
+namespace {
+
+using Creation = WindowTest;
+using Destruction = WindowTest;
+using MessageOrder = WindowTest;
+using Painting = WindowTest;
+using Input = WindowTest;
+using WindowProperties = WindowTest;
+
+// ---------------------------------------------------------------------------------------
+// Creation
+
+TEST_F(Creation, SendsCreateInsideThenSizeWithTheClientSizeAndFillsTheScreen) {
+    std::vector<UINT> duringCreate;
+    react = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m == WM_CREATE) duringCreate = {WM_CREATE};
+        return false;
+    };
+    const HWND main = Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(duringCreate, std::vector<UINT>{WM_CREATE});
+    ASSERT_EQ(Messages(main), (std::vector<UINT>{WM_CREATE, WM_SIZE}));
+    EXPECT_EQ(seen[1].lParam, MAKELPARAM(240, 320));
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(main, &r));
+    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{0, 0, 240, 320}));
+    ASSERT_TRUE(GetClientRect(main, &r));
+    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{0, 0, 240, 320}));
+}
+
+TEST_F(Creation, MinusOneFromCreateFailsTheCreation) {
+    react = [](HWND, UINT m, WPARAM, LPARAM, LRESULT* result) {
+        if (m != WM_CREATE) return false;
+        *result = -1;
+        return true;
+    };
+    EXPECT_EQ(Main(), nullptr);
+    EXPECT_EQ(FindWindowW(kClass, nullptr), nullptr);
+}
+
+TEST_F(Creation, UnknownClassOrMissingParentFails) {
+    EXPECT_EQ(CreateWindowExW(0, u"Nobody", u"", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                              nullptr),
+              nullptr);
+    EXPECT_EQ(Child(nullptr, 1, 0, 0, 10, 10), nullptr);
+    WNDCLASSW again{};
+    again.lpfnWndProc = RecordingProc;
+    again.lpszClassName = kClass;
+    EXPECT_FALSE(RegisterClassW(&again)) << "a class name is registered once";
+}
+
+TEST_F(Creation, VisibleWindowsFirstPaintShowsTheClassBrush) {
+    const HWND main = Main();
+    HDC dc = GetDC(main);
+    RECT all{0, 0, 240, 320};
+    FillRect(dc, &all, GetStockObject(BLACK_BRUSH));
+    ReleaseDC(main, dc);
+    Pump();  // the erase from creation is still pending: the first paint shows white
+    EXPECT_EQ(Pixel(0, 0), kWhite);
+    EXPECT_EQ(Pixel(239, 319), kWhite);
+    EXPECT_EQ(Messages(main).back(), WM_PAINT);
+}
+
+// ---------------------------------------------------------------------------------------
+// Destruction and handles
+
+TEST_F(Destruction, CloseThroughDefWindowProcDestroysChildrenFirstThenTheWindow) {
+    const HWND main = Main();
+    const HWND child = Child(main, 7, 0, 0, 10, 10);
+    seen.clear();
+    SendMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].message, WM_CLOSE);
+    EXPECT_EQ(seen[1].hwnd, child);
+    EXPECT_EQ(seen[1].message, WM_DESTROY);
+    EXPECT_EQ(seen[2].hwnd, main);
+    EXPECT_EQ(seen[2].message, WM_DESTROY);
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_FALSE(IsWindow(child));
+}
+
+TEST_F(Destruction, DestroyingTheOwnerTakesItsPopupsAlong) {
+    const HWND main = Main();
+    const HWND popup = Popup(main, 10, 10, 50, 50);
+    EXPECT_TRUE(DestroyWindow(main));
+    EXPECT_FALSE(IsWindow(popup));
+}
+
+TEST_F(Destruction, StaleHandlesStayDeadWhenTheirSlotIsReused) {
+    const HWND first = Main();
+    ASSERT_TRUE(DestroyWindow(first));
+    const HWND second = Main();  // may take the same slot
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_TRUE(IsWindow(second));
+    // Every call given the stale handle fails without touching the new window.
+    EXPECT_FALSE(SetWindowTextW(first, u"stale"));
+    EXPECT_FALSE(DestroyWindow(first));
+    EXPECT_EQ(GetDC(first), nullptr);
+    EXPECT_EQ(SendMessageW(first, WM_CLOSE, 0, 0), 0);
+    EXPECT_TRUE(IsWindow(second));
+    ResetWindowSystem();
+    EXPECT_FALSE(IsWindow(second)) << "a reset kills every handle";
+}
+
+TEST_F(Destruction, GetDlgItemFindsChildrenByIdAndNullForMissingOnes) {
+    const HWND main = Main();
+    const HWND child = Child(main, 42, 0, 300, 240, 20);
+    EXPECT_EQ(GetDlgItem(main, 42), child);
+    EXPECT_EQ(GetDlgItem(main, 40), nullptr);
+    EXPECT_EQ(GetDlgItem(nullptr, 42), nullptr);
+    EXPECT_EQ(GetParent(child), main);
+    DestroyWindow(child);
+    EXPECT_EQ(GetDlgItem(main, 42), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Sending, posting and the loop
+
+TEST_F(MessageOrder, SentMessagesRunAtOncePostedOnesInOrderThenQuitWithItsCode) {
+    const HWND main = Main();
+    react = [](HWND h, UINT m, WPARAM w, LPARAM, LRESULT*) {
+        if (m == WM_USER && w == 1) {
+            PostMessageW(h, WM_USER, 3, 0);
+            SendMessageW(h, WM_USER + 1, 0, 0);  // nested: handled before the post
+            PostQuitMessage(7);
+            PostMessageW(h, WM_USER, 4, 0);  // posted after the quit, still comes first
+        }
+        return false;
+    };
+    Pump();  // the creation paint first
+    PostMessageW(main, WM_USER, 1, 0);
+    PostMessageW(main, WM_USER, 2, 0);
+    seen.clear();
+    MSG msg;
+    std::vector<std::pair<UINT, WPARAM>> order;
+    int32_t loops = 0;
+    while (GetMessageW(&msg, nullptr, 0, 0) && ++loops < 20) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 7u);
+    for (const Seen& s : seen) order.push_back({s.message, s.wParam});
+    EXPECT_EQ(order, (std::vector<std::pair<UINT, WPARAM>>{{WM_USER, 1}, {WM_USER + 1, 0}, {WM_USER, 2},
+                                                           {WM_USER, 3}, {WM_USER, 4}}));
+    EXPECT_EQ(seen[1].depth, 1) << "the sent message ran inside the handler that sent it";
+}
+
+TEST_F(MessageOrder, PostedMessagesOfADestroyedWindowAreDropped) {
+    const HWND main = Main();
+    const HWND child = Child(main, 1, 0, 0, 5, 5);
+    PostMessageW(child, WM_USER, 0, 0);
+    PostMessageW(main, WM_USER, 1, 0);
+    DestroyWindow(child);
+    seen.clear();
+    Pump();
+    for (const Seen& s : seen) EXPECT_NE(s.hwnd, child);
+    EXPECT_EQ(Messages(main).front(), WM_USER);
+}
+
+TEST_F(MessageOrder, ALoopWithNothingScriptedFailsInsteadOfBlocking) {
+    Main();
+    Pump();
+    MSG msg;
+    EXPECT_THROW(GetMessageW(&msg, nullptr, 0, 0), headless::WouldBlock);
+}
+
+TEST_F(MessageOrder, ModalLoopStopsForQuitAndLeavesItForTheOuterLoop) {
+    Main();
+    Pump();
+    bool done = false;
+    PostQuitMessage(3);
+    EXPECT_FALSE(RunModalLoop(done));
+    MSG msg;
+    EXPECT_FALSE(GetMessageW(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST_F(MessageOrder, F1ThroughDefWindowProcAsksTheTopLevelWindowForHelp) {
+    const HWND main = Main();
+    const HWND child = Child(main, 1, 0, 0, 10, 10);
+    seen.clear();
+    SendMessageW(child, WM_KEYDOWN, VK_F1, 0);
+    EXPECT_EQ(Messages(main), std::vector<UINT>{WM_HELP});
+    seen.clear();
+    SendMessageW(child, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(Messages(main).empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Painting
+
+TEST_F(Painting, InvalidateWithEraseFillsTheClassBrushWithoutEraseKeepsThePixels) {
+    const HWND main = Main();
+    Pump();
+    const RECT area{10, 10, 20, 20};
+    for (const BOOL erase : {FALSE, TRUE}) {
+        HDC dc = GetDC(main);
+        FillRect(dc, &area, GetStockObject(BLACK_BRUSH));
+        ReleaseDC(main, dc);
+        InvalidateRect(main, nullptr, erase);
+        Pump();  // the recording procedure paints nothing itself
+        EXPECT_EQ(Pixel(15, 15), erase ? kWhite : kBlack) << "erase " << erase;
+    }
+}
+
+TEST_F(Painting, BeginPaintValidatesSoNoSecondPaintComes) {
+    const HWND main = Main();
+    Pump();
+    const RECT part{5, 6, 50, 60};
+    InvalidateRect(main, &part, FALSE);
+    PAINTSTRUCT ps{};
+    react = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m != WM_PAINT) return false;
+        BeginPaint(h, &ps);  // draws nothing
+        EndPaint(h, &ps);
+        return true;
+    };
+    seen.clear();
+    Pump();
+    EXPECT_EQ(Messages(main), std::vector<UINT>{WM_PAINT});
+    EXPECT_EQ((std::vector<LONG>{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom}),
+              (std::vector<LONG>{5, 6, 50, 60}));
+}
+
+TEST_F(Painting, PaintContextIsClippedToTheUpdateRectangle) {
+    const HWND main = Main();
+    Pump();
+    const RECT part{0, 0, 10, 10};
+    InvalidateRect(main, &part, FALSE);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(main, &ps);
+    const RECT all{0, 0, 240, 320};
+    FillRect(dc, &all, GetStockObject(BLACK_BRUSH));
+    EndPaint(main, &ps);
+    EXPECT_EQ(Pixel(9, 9), kBlack);
+    EXPECT_EQ(Pixel(10, 9), kWhite);
+    EXPECT_EQ(Pixel(9, 10), kWhite);
+}
+
+TEST_F(Painting, UpdateWindowPaintsAtOnceOnlyWhenSomethingIsInvalid) {
+    const HWND main = Main();
+    seen.clear();
+    UpdateWindow(main);
+    EXPECT_EQ(Messages(main), std::vector<UINT>{WM_PAINT});
+    seen.clear();
+    UpdateWindow(main);
+    EXPECT_TRUE(Messages(main).empty());
+}
+
+TEST_F(Painting, ValidateRectRemovesWhatItCovers) {
+    const HWND main = Main();
+    Pump();
+    const RECT part{0, 0, 100, 100};
+    const RECT top{0, 0, 240, 40};
+    InvalidateRect(main, &part, FALSE);
+    ValidateRect(main, &top);
+    PAINTSTRUCT ps;
+    BeginPaint(main, &ps);
+    EndPaint(main, &ps);
+    EXPECT_EQ((std::vector<LONG>{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom}),
+              (std::vector<LONG>{0, 40, 100, 100}));
+    InvalidateRect(main, nullptr, FALSE);
+    ValidateRect(main, nullptr);
+    seen.clear();
+    UpdateWindow(main);
+    EXPECT_TRUE(Messages(main).empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Input
+
+TEST_F(Input, TapGoesToTheTopmostWindowUnderThePenInClientCoordinates) {
+    const HWND main = Main();
+    const HWND child = Child(main, 1, 100, 100, 50, 50);
+    const HWND popup = Popup(main, 0, 200, 100, 100);
+    Pump();
+    struct Case {
+        int32_t x, y;
+        HWND target;
+        WORD cx, cy;
+    };
+    for (const Case& c : {Case{5, 6, main, 5, 6}, Case{120, 130, child, 20, 30}, Case{20, 250, popup, 20, 50},
+                          Case{149, 149, child, 49, 49}, Case{150, 150, main, 150, 150}}) {
+        seen.clear();
+        headless::Tap(c.x, c.y);
+        Pump();
+        ASSERT_EQ(seen.size(), 2u) << c.x << "," << c.y;
+        EXPECT_EQ(seen[0].hwnd, c.target) << c.x << "," << c.y;
+        EXPECT_EQ(seen[0].message, WM_LBUTTONDOWN);
+        EXPECT_EQ(LOWORD(static_cast<uintptr_t>(seen[0].lParam)), c.cx);
+        EXPECT_EQ(HIWORD(static_cast<uintptr_t>(seen[0].lParam)), c.cy);
+        EXPECT_EQ(seen[1].message, WM_LBUTTONUP);
+    }
+}
+
+TEST_F(Input, ADisabledTopLevelWindowOrControlGetsNoTaps) {
+    const HWND main = Main();
+    const HWND child = Child(main, 1, 0, 0, 50, 50);
+    Pump();
+    EnableWindow(main, FALSE);
+    EXPECT_FALSE(IsWindowEnabled(main));
+    seen.clear();
+    headless::Tap(10, 10);  // on the enabled child of the disabled window
+    headless::Tap(100, 100);
+    Pump();
+    EXPECT_TRUE(seen.empty());
+    EnableWindow(main, TRUE);
+    EnableWindow(child, FALSE);
+    seen.clear();
+    headless::Tap(10, 10);
+    Pump();
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(Input, PenMovesAndLiftGoToTheWindowThatGotThePenDown) {
+    const HWND main = Main();
+    const HWND child = Child(main, 1, 0, 0, 50, 50);
+    Pump();
+    seen.clear();
+    headless::PenDown(10, 10);
+    headless::Then([] { input::PenMove(100, 120); });
+    headless::PenUp(200, 300);
+    Pump();
+    ASSERT_EQ(Messages(child), (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}));
+    EXPECT_TRUE(Messages(main).empty());
+    EXPECT_EQ(seen[2].lParam, MAKELPARAM(200, 300));
+}
+
+TEST_F(Input, KeysGoToTheFocusOrElseTheActiveWindowCloseToTheMainWindow) {
+    const HWND main = Main();
+    const HWND child = Child(main, 1, 0, 0, 50, 50);
+    Pump();
+    seen.clear();
+    headless::Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Messages(main), std::vector<UINT>{WM_KEYDOWN});
+    SetFocus(child);
+    EXPECT_EQ(GetFocus(), child);
+    const HWND popup = Popup(main, 0, 0, 100, 100);
+    Pump();
+    seen.clear();
+    headless::Key(VK_ESCAPE);  // the focus is under the popup now: the popup is active
+    headless::Activate(false);
+    headless::Close();
+    Pump();
+    EXPECT_EQ(Messages(popup), (std::vector<UINT>{WM_KEYDOWN, WM_ACTIVATE, WM_DESTROY}));
+    EXPECT_EQ(seen[1].wParam, WA_INACTIVE);
+    EXPECT_FALSE(IsWindow(main)) << "WM_CLOSE reached the main window, whose default handling destroys it";
+}
+
+TEST_F(Input, ForegroundRaisesTheWindowWithItsPopupsAbove) {
+    const HWND main = Main();
+    const HWND popup = Popup(main, 0, 0, 100, 100);
+    const HWND other = CreateWindowExW(0, kClass, u"Other", WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                       nullptr, nullptr);
+    EXPECT_EQ(ActiveWindow(), other);
+    SetForegroundWindow(main);
+    EXPECT_EQ(ZOrder(), (std::vector<HWND>{other, main, popup}));
+    EXPECT_EQ(ActiveWindow(), popup);
+}
+
+// ---------------------------------------------------------------------------------------
+// Properties
+
+TEST_F(WindowProperties, TextGoesThroughSetTextAndFindWindowMatchesClassAndTitle) {
+    const HWND main = Main();
+    ASSERT_TRUE(SetWindowTextW(main, u"Korvane"));
+    EXPECT_EQ(Messages(main).back(), WM_SETTEXT);
+    WCHAR buffer[5];
+    EXPECT_EQ(GetWindowTextW(main, buffer, 5), 4);
+    EXPECT_EQ(std::u16string(buffer), u"Korv");
+    EXPECT_EQ(FindWindowW(kClass, u"Korvane"), main);
+    EXPECT_EQ(FindWindowW(nullptr, u"Korvane"), main);
+    EXPECT_EQ(FindWindowW(kClass, u"Other"), nullptr);
+    EXPECT_EQ(FindWindowW(u"Other", u"Korvane"), nullptr);
+}
+
+TEST_F(WindowProperties, MoveWindowResizesAndReportsTheNewClientSize) {
+    const HWND main = Main();
+    const HWND child = Child(main, 1, 0, 0, 10, 10);
+    seen.clear();
+    ASSERT_TRUE(MoveWindow(child, 20, 30, 40, 50, TRUE));
+    EXPECT_EQ(Messages(child), std::vector<UINT>{WM_SIZE});
+    EXPECT_EQ(seen[0].lParam, MAKELPARAM(40, 50));
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{20, 30, 60, 80}));
+    // Wild sizes are bounded rather than allocated.
+    EXPECT_TRUE(MoveWindow(child, INT32_MIN, INT32_MAX, INT32_MAX, -5, TRUE));
+    GetClientRect(child, &r);
+    EXPECT_LE(r.right, 4096);
+    EXPECT_EQ(r.bottom, 0);
+}
+
+TEST_F(WindowProperties, HiddenWindowsAreNotComposedNorPainted) {
+    const HWND main = Main();
+    const HWND child = Child(main, 1, 0, 0, 10, 10);
+    Pump();
+    HDC dc = GetDC(child);
+    const RECT all{0, 0, 10, 10};
+    FillRect(dc, &all, GetStockObject(BLACK_BRUSH));
+    ReleaseDC(child, dc);
+    EXPECT_EQ(Pixel(5, 5), kBlack);
+    ShowWindow(child, SW_HIDE);
+    EXPECT_EQ(Pixel(5, 5), kWhite);
+    InvalidateRect(child, nullptr, TRUE);
+    seen.clear();
+    Pump();
+    EXPECT_TRUE(Messages(child).empty());
+    ShowWindow(child, SW_SHOW);
+    Pump();
+    EXPECT_EQ(Messages(child), std::vector<UINT>{WM_PAINT});
+}
+
+}  // namespace
+}  // namespace plat::testing
