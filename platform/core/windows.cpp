@@ -1,6 +1,7 @@
 // Windows: the table that holds them, classes, creation and destruction, geometry,
 // z-order, hit testing and the composition of the device screen.
 #include "platform/core/window_system.h"
+#include "platform/core/dialog_manager.h"
 
 #include <algorithm>
 #include <array>
@@ -33,10 +34,15 @@ HWND focusWindow = nullptr;
 uint64_t nextSerial = 1;
 
 // The built-in controls.
-const std::array<WindowClass, 2>& BuiltinClasses() {
-    static const std::array<WindowClass, 2> builtin{{
+const std::array<WindowClass, 7>& BuiltinClasses() {
+    static const std::array<WindowClass, 7> builtin{{
         {kStatusBarClass, StatusBarProc, GetStockObject(LTGRAY_BRUSH), nullptr, nullptr, 0, true},
         {kCommandBarClass, CommandBarProc, GetStockObject(LTGRAY_BRUSH), nullptr, nullptr, 0, true},
+        {kDialogClass, DialogWindowProc, GetStockObject(WHITE_BRUSH), DialogInsets, nullptr, 0, true},
+        {kStaticClass, StaticProc, GetStockObject(WHITE_BRUSH), nullptr, nullptr, 0, true},
+        {kButtonClass, ButtonProc, GetStockObject(WHITE_BRUSH), nullptr, nullptr, 0, true},
+        {kComboBoxClass, ComboBoxProc, GetStockObject(WHITE_BRUSH), nullptr, nullptr, 0, true},
+        {kComboListClass, ComboListProc, GetStockObject(WHITE_BRUSH), nullptr, nullptr, 0, true},
     }};
     return builtin;
 }
@@ -298,8 +304,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     const WindowClass* wc = FindClass(className);
     if (wc == nullptr) return nullptr;
     const bool child = (style & WS_CHILD) != 0;
-    if (child && LookupWindow(parent) == nullptr) return nullptr;
-    if (!child && parent != nullptr && LookupWindow(parent) == nullptr) return nullptr;
+    const Window* parentWindow = LookupWindow(parent);
+    if (child && parentWindow == nullptr) return nullptr;
+    if (!child && parent != nullptr && parentWindow == nullptr) return nullptr;
+    // A window on its way out takes no new children or popups: nothing would destroy them.
+    if (parentWindow != nullptr && parentWindow->destroying) return nullptr;
 
     size_t index = 0;
     while (index < kMaxWindows && slots[index].alive) ++index;
