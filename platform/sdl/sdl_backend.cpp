@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -161,15 +162,16 @@ bool Deliver(const SDL_Event& event, bool* presentAgain) {
 class SdlBackend final : public Backend {
 public:
     void Present(const Screen& screen) override {
+        if (!shown) {
+            // Shown only once there is a picture to show, so the desktop never sees an
+            // empty window.
+            SDL_ShowWindow(window);
+            shown = true;
+        }
         SDL_Surface* surface = SDL_GetWindowSurface(window);
         if (surface != nullptr) {
             DrawInto(surface, screen);
             SDL_UpdateWindowSurface(window);
-        }
-        if (!shown) {
-            // Shown only once there is a picture, so the desktop never sees an empty window.
-            SDL_ShowWindow(window);
-            shown = true;
         }
     }
 
@@ -259,6 +261,21 @@ public:
 
 SdlBackend backend;
 
+// With no display SDL falls back to drivers that show nothing and take no input; the
+// program would run unseen for good. Only when asked for by name are they taken.
+bool ShowsOnADisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) {
+        return false;
+    }
+    const std::string_view name(driver);
+    if (name != "offscreen" && name != "dummy") {
+        return true;
+    }
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    return requested != nullptr && name == requested;
+}
+
 }  // namespace
 
 bool Start() {
@@ -274,6 +291,11 @@ bool Start() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Korvane");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "korvane: cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    if (!ShowsOnADisplay()) {
+        std::fprintf(stderr, "korvane: cannot open a window: no display\n");
+        SDL_Quit();
         return false;
     }
     window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
