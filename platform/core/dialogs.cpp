@@ -287,6 +287,22 @@ INT_PTR RunModalDialog(ModalDialog& modal, HWND dialog, LPARAM initParam) {
     const bool disableOwner = owner != nullptr && IsWindowEnabled(owner);
     if (disableOwner) EnableWindow(owner, FALSE);
 
+    // Undone however the dialog ends, also when a test's script throws out of the loop: the
+    // dialog must not outlive the modal state it points at.
+    struct Restore {
+        HWND dialog, owner, previousFocus;
+        bool enableOwner;
+        ~Restore() {
+            if (enableOwner) EnableWindow(owner, TRUE);
+            if (IsWindow(dialog)) DestroyWindow(dialog);
+            if (IsWindow(owner)) {
+                RaiseTopLevel(owner);
+                SendMessageW(owner, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+            }
+            if (IsWindow(previousFocus)) SetFocus(previousFocus);
+        }
+    } restore{dialog, owner, previousFocus, disableOwner};
+
     const HWND firstTabStop = FirstTabStop(dialog);
     const LRESULT focusFirst = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop),
                                             initParam);
@@ -297,14 +313,6 @@ INT_PTR RunModalDialog(ModalDialog& modal, HWND dialog, LPARAM initParam) {
         // queued for the program's own loop.
         RunModalLoop(modal.done);
     }
-
-    if (disableOwner) EnableWindow(owner, TRUE);
-    if (IsWindow(dialog)) DestroyWindow(dialog);
-    if (IsWindow(owner)) {
-        RaiseTopLevel(owner);
-        SendMessageW(owner, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
-    }
-    if (IsWindow(previousFocus)) SetFocus(previousFocus);
     return modal.result;
 }
 
