@@ -68,6 +68,10 @@ public:
     virtual void Raise() = 0;
     // Notice of what the window system just did.
     virtual void Trace(const TraceEvent& event) = 0;
+    // Whether another copy of the program runs for this user (one copy per user).
+    virtual bool OtherCopyRunning() { return false; }
+    // Ask that copy to bring its window to the front; false when it could not be asked.
+    virtual bool RaiseOtherCopy() { return false; }
 };
 
 // Install the back end the window system uses from now on (not owned).
@@ -87,6 +91,11 @@ void KeyDown(UINT virtualKey);
 void CloseRequest();
 // The desktop window gained or lost the focus: WM_ACTIVATE to the active top-level window.
 void Activate(bool active);
+// The pointer has rested at a point for a moment, with the pen up or held down: shows the
+// tooltip of a command bar button there.
+void Hover(int32_t x, int32_t y);
+// The pointer moved on: hides the tooltip. Pen and key input hide it as well.
+void HoverEnd();
 }  // namespace input
 
 // Forget every window, class, queued message and object: a fresh window system, for tests

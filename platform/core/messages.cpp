@@ -267,6 +267,7 @@ BOOL UpdateWindow(HWND hwnd) {
 namespace input {
 
 void PenDown(int32_t x, int32_t y) {
+    HoverEnd();
     lastPenPoint = {x, y};
     const HWND target = WindowFromDevicePoint(x, y);
     const Window* w = LookupWindow(target);
@@ -293,6 +294,7 @@ void PenUp(int32_t x, int32_t y) {
 }
 
 void KeyDown(UINT virtualKey) {
+    HoverEnd();
     const HWND active = ActiveWindow();
     HWND target = active;
     const HWND focus = GetFocus();

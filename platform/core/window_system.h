@@ -176,5 +176,16 @@ LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CommandBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 inline constexpr const char16_t* kStatusBarClass = u"StatusBar";
 inline constexpr const char16_t* kCommandBarClass = u"CommandBar";
+// The command bar's drop-down menus (menus.cpp) and tooltips (tooltips.cpp).
+LRESULT MenuDropDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+inline constexpr const char16_t* kMenuDropDownClass = u"MenuDropDown";
+inline constexpr const char16_t* kTooltipClass = u"Tooltip";
+
+// Another running copy of the program (other_copy.cpp): what FindWindowW answers when no
+// window of this process matches, and how SetForegroundWindow reaches it.
+HWND FindOtherCopyWindow(LPCWSTR className, LPCWSTR windowName);
+bool IsOtherCopyWindow(HWND hwnd);
+BOOL RaiseOtherCopy();
 
 }  // namespace plat

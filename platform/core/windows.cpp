@@ -34,8 +34,8 @@ HWND focusWindow = nullptr;
 uint64_t nextSerial = 1;
 
 // The built-in controls.
-const std::array<WindowClass, 7>& BuiltinClasses() {
-    static const std::array<WindowClass, 7> builtin{{
+const std::array<WindowClass, 9>& BuiltinClasses() {
+    static const std::array<WindowClass, 9> builtin{{
         {kStatusBarClass, StatusBarProc, GetStockObject(LTGRAY_BRUSH), nullptr, nullptr, 0, true},
         {kCommandBarClass, CommandBarProc, GetStockObject(LTGRAY_BRUSH), nullptr, nullptr, 0, true},
         {kDialogClass, DialogWindowProc, GetStockObject(WHITE_BRUSH), DialogInsets, nullptr, 0, true},
@@ -43,6 +43,8 @@ const std::array<WindowClass, 7>& BuiltinClasses() {
         {kButtonClass, ButtonProc, GetStockObject(WHITE_BRUSH), nullptr, nullptr, 0, true},
         {kComboBoxClass, ComboBoxProc, GetStockObject(WHITE_BRUSH), nullptr, nullptr, 0, true},
         {kComboListClass, ComboListProc, GetStockObject(WHITE_BRUSH), nullptr, nullptr, 0, true},
+        {kMenuDropDownClass, MenuDropDownProc, GetStockObject(LTGRAY_BRUSH), nullptr, nullptr, 0, true},
+        {kTooltipClass, TooltipProc, GetStockObject(WHITE_BRUSH), nullptr, nullptr, 0, true},
     }};
     return builtin;
 }
@@ -473,10 +475,11 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
         if (windowName != nullptr && !SameText(windowName, w->text)) continue;
         return h;
     }
-    return nullptr;
+    return FindOtherCopyWindow(className, windowName);
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
+    if (IsOtherCopyWindow(hwnd)) return RaiseOtherCopy();
     if (LookupWindow(hwnd) == nullptr) return FALSE;
     RaiseTopLevel(hwnd);
     if (Backend* backend = GetBackend()) backend->Raise();

@@ -1,5 +1,6 @@
 // The headless back end: a scripted host for tests.
 #include "platform/headless/headless.h"
+#include "platform/headless/other_copy.h"
 
 #include <png.h>
 
@@ -85,6 +86,8 @@ public:
 
     bool OpenDocument(const char16_t*) override { return true; }
     void Raise() override {}
+    bool OtherCopyRunning() override { return OtherCopyPretended(); }
+    bool RaiseOtherCopy() override { return AskOtherCopyToRaise(); }
 
     void Trace(const TraceEvent& e) override {
         if (!logging) return;
@@ -113,6 +116,7 @@ void Install() {
     b.log.clear();
     b.logging = true;
     b.soundAvailable.clear();
+    ForgetOtherCopy();
     SetBackend(&b);
 }
 
