@@ -1,0 +1,125 @@
+// The game's real main window on the headless screen, with the program's own resources,
+// for tests that answer the game's dialogs as a player would.
+#pragma once
+
+#include "app/app.h"
+#include "dialogs/dialogs.h"
+#include "engine/engine.h"
+#include "engine/records.h"
+#include "platform/headless/dialog_script.h"
+#include "resources/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace korvane::testing {
+
+// Every saved record, compared byte for byte.
+struct SavedRecords {
+    Board board;
+    GameRecord game;
+    PlayRecord play;
+    Preferences preferences;
+    StatsTable stats;
+
+    static SavedRecords Now() { return {korvane::board, gameRecord, playRecord, korvane::preferences, statsTable}; }
+    bool operator==(const SavedRecords& other) const {
+        return std::memcmp(&board, &other.board, sizeof board) == 0 &&
+               std::memcmp(&game, &other.game, sizeof game) == 0 &&
+               std::memcmp(&play, &other.play, sizeof play) == 0 &&
+               std::memcmp(&preferences, &other.preferences, sizeof preferences) == 0 &&
+               std::memcmp(&stats, &other.stats, sizeof stats) == 0;
+    }
+};
+
+class KorvaneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::headless::Install();
+        ResetAllRecords();
+        hInstance = ProgramInstance();
+        plat::WNDCLASSW wc{};
+        wc.lpfnWndProc = MainWindowProc;
+        wc.hInstance = hInstance;
+        wc.hbrBackground = plat::GetStockObject(plat::WHITE_BRUSH);
+        wc.lpszClassName = u"Korvane";
+        ASSERT_TRUE(plat::RegisterClassW(&wc));
+        // With no game and no demo, creating the window deals the first game.
+        hwndMain = plat::CreateWindowExW(0, u"Korvane", u"Korvane", plat::WS_VISIBLE, plat::CW_USEDEFAULT,
+                                         plat::CW_USEDEFAULT, plat::CW_USEDEFAULT, plat::CW_USEDEFAULT,
+                                         nullptr, nullptr, hInstance, nullptr);
+        ASSERT_NE(hwndMain, nullptr);
+        UpdateCommandStates(hwndMain);
+        plat::UpdateWindow(hwndMain);
+        preferences.playSounds = 1;
+        plat::headless::ClearLog();
+    }
+
+    // A game in progress on an 11 x 11 board given as a picture: one string a row, top row
+    // first, '.' empty, 'A'..'E' the five kinds, lower case marked (highlighted).
+    static void SetGame(const std::vector<std::string>& rows, int32_t score, int32_t style = STYLE_STANDARD) {
+        ClearBoard();
+        gameRecord.columns = 11;
+        gameRecord.rows = 11;
+        gameRecord.cellSize = 20;
+        gameRecord.style = style;
+        const int32_t firstRow = 11 - static_cast<int32_t>(rows.size());
+        for (int32_t i = 0; i < 11; ++i) {
+            for (int32_t j = 0; j < 11; ++j) {
+                Cell& cell = CellAt(i, j);
+                cell.x = 9 + 20 * i;
+                cell.y = 49 + 20 * j;
+                const int32_t r = j - firstRow;
+                if (r < 0 || i >= static_cast<int32_t>(rows[static_cast<size_t>(r)].size())) continue;
+                const char c = rows[static_cast<size_t>(r)][static_cast<size_t>(i)];
+                if (c >= 'A' && c <= 'E') {
+                    cell.color = c - 'A';
+                    cell.occupied = 1;
+                } else if (c >= 'a' && c <= 'e') {
+                    cell.color = c - 'a';
+                    cell.occupied = 1;
+                    cell.marked = 1;
+                }
+            }
+        }
+        playRecord.scoreSlot = 0;
+        gameRecord.scores[0] = score;
+        playRecord.inGame = 1;
+        UpdateCommandStates(hwndMain);
+        plat::InvalidateRect(hwndMain, nullptr, plat::TRUE);
+        plat::UpdateWindow(hwndMain);
+    }
+
+    // The player's choice of a command, as the command bar sends it.
+    static void Command(plat::UINT id) {
+        plat::SendMessageW(hwndMain, plat::WM_COMMAND, plat::MAKEWPARAM(static_cast<plat::WORD>(id), 0), 0);
+    }
+
+    // Runs what is already queued (paints, posted commands) until the loop would wait.
+    static void Settle() {
+        plat::headless::Then([] { plat::PostQuitMessage(0); });
+        plat::MSG msg;
+        while (plat::GetMessageW(&msg, nullptr, 0, 0)) plat::DispatchMessageW(&msg);
+    }
+
+    static std::u16string Status(int32_t part) {
+        const auto texts = plat::headless::StatusTexts(part);
+        return texts.empty() ? std::u16string() : texts.back();
+    }
+};
+
+inline std::u16string Text(int32_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// The screen with everything outside the topmost dialog (and an open list) blanked, so a
+// golden picture shows the dialog alone, whatever the game and the command bar look like.
+plat::Screen DialogOnly();
+
+std::string GoldenPath(const char* name);
+
+}  // namespace korvane::testing
