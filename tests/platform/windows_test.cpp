@@ -83,11 +83,18 @@ TEST_F(Destruction, CloseThroughDefWindowProcDestroysChildrenFirstThenTheWindow)
     EXPECT_FALSE(IsWindow(child));
 }
 
-TEST_F(Destruction, DestroyingTheOwnerTakesItsPopupsAlong) {
+TEST_F(Destruction, DestroyingTheOwnerTakesItsPopupsAlongAndLeavesNoLateChild) {
     const HWND main = Main();
     const HWND popup = Popup(main, 10, 10, 50, 50);
+    HWND late = reinterpret_cast<HWND>(1);
+    react = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m == WM_DESTROY && h == main) late = Child(main, 9, 0, 0, 5, 5);
+        return false;
+    };
     EXPECT_TRUE(DestroyWindow(main));
     EXPECT_FALSE(IsWindow(popup));
+    EXPECT_EQ(late, nullptr);
+    EXPECT_FALSE(DestroyWindow(main));
 }
 
 TEST_F(Destruction, StaleHandlesStayDeadWhenTheirSlotIsReused) {
