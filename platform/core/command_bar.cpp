@@ -320,6 +320,14 @@ std::vector<RECT> CommandBarTitles(HWND bar) {
     return out;
 }
 
+std::vector<RECT> CommandBarButtons(HWND bar) {
+    std::vector<RECT> out;
+    if (const CommandBar* state = StateOf(bar)) {
+        for (const RECT& r : LayOut(*state).buttons) out.push_back(ToScreen(bar, r));
+    }
+    return out;
+}
+
 HMENU CommandBarMenu(HWND bar) {
     const CommandBar* state = StateOf(bar);
     return state != nullptr ? state->menu : nullptr;

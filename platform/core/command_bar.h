@@ -57,6 +57,8 @@ bool MenuRunning();
 
 // The bar's popup titles as screen rectangles, in order.
 std::vector<RECT> CommandBarTitles(HWND bar);
+// Where the bar's buttons are (separators included, in order), as screen rectangles.
+std::vector<RECT> CommandBarButtons(HWND bar);
 HMENU CommandBarMenu(HWND bar);
 // Draw the bar again at once (a title opened or closed).
 void RedrawCommandBar(HWND bar);

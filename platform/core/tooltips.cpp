@@ -24,7 +24,7 @@ void Draw(HWND hwnd, HDC dc) {
     FillRectColour(dc, &client, kBorder);
     const RECT inside{1, 1, client.right - 1, client.bottom - 1};
     FillRectColour(dc, &inside, kFill);
-    RECT text{inside.left + kPadX - 1, inside.top, inside.right, inside.bottom};
+    RECT text{inside.left + kPadX, inside.top, inside.right, inside.bottom};
     SetDCBackground(dc, kFill, false);
     SetDCTextColour(dc, kText);
     DrawTextW(dc, w->text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
@@ -35,7 +35,7 @@ void Draw(HWND hwnd, HDC dc) {
 void ShowTooltip(HWND anchorWindow, const RECT& anchor, const std::u16string& text) {
     HideTooltip();
     if (text.empty() || LookupWindow(anchorWindow) == nullptr) return;
-    const int32_t width = std::min(TextWidth(text.c_str(), -1) + 2 * kPadX, kScreenWidth);
+    const int32_t width = std::min(TextWidth(text.c_str(), -1) + 2 * kPadX + 2, kScreenWidth);
     const int32_t height = SystemFont().height + 2 * kPadY;
     const int32_t x = std::clamp(anchor.left, 0, kScreenWidth - width);
     int32_t y = anchor.bottom + kGap;
