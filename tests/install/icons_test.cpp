@@ -1,0 +1,67 @@
+// The icon files the build exports for the desktop's icon theme show the program's icon
+// pixel for pixel, transparent exactly where the picture's transparent symbol is.
+#include "resources/icons.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Case {
+    const plat::BitmapResource* icon;
+    int32_t size;
+};
+
+std::string IconPath(int32_t size) {
+    const std::string s = std::to_string(size);
+    return KORVANE_BINARY_DIR "/icons/hicolor/" + s + "x" + s + "/apps/" KORVANE_APP_ID ".png";
+}
+
+class ExportedIconTest : public ::testing::TestWithParam<Case> {};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ExportedIconTest,
+                         ::testing::Values(Case{&korvane::kIcon32, 32}, Case{&korvane::kIcon16, 16}),
+                         [](const ::testing::TestParamInfo<Case>& c) { return std::to_string(c.param.size); });
+
+TEST_P(ExportedIconTest, MatchesThePicture) {
+    const plat::BitmapResource& icon = *GetParam().icon;
+    const int32_t size = GetParam().size;
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, IconPath(size).c_str()), 0) << IconPath(size);
+    image.format = PNG_FORMAT_RGBA;
+    ASSERT_EQ(image.width, static_cast<png_uint_32>(size));
+    ASSERT_EQ(image.height, static_cast<png_uint_32>(size));
+    std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_NE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr), 0);
+
+    const char* p = icon.picture + (icon.picture[0] == '\n' ? 1 : 0);
+    int32_t transparent = 0;
+    for (int32_t y = 0; y < size; ++y, ++p) {
+        for (int32_t x = 0; x < size; ++x, ++p) {
+            const unsigned char* px = rgba.data() + (y * size + x) * 4;
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            if (*p == korvane::kIconTransparentSymbol) {
+                ASSERT_EQ(px[3], 0);
+                ++transparent;
+                continue;
+            }
+            uint32_t rgb = 0xFFFFFFFF;
+            for (const plat::PaletteEntry& e : icon.palette) {
+                if (e.symbol == *p) rgb = e.rgb;
+            }
+            ASSERT_NE(rgb, 0xFFFFFFFFu) << "symbol '" << *p << "'";
+            ASSERT_EQ(px[3], 0xFF);
+            ASSERT_EQ(static_cast<uint32_t>(px[0] << 16 | px[1] << 8 | px[2]), rgb);
+        }
+    }
+    // The corners are background: a square of solid colour would not pass for the icon.
+    EXPECT_GT(transparent, 0);
+    EXPECT_EQ(rgba[3], 0);
+}
+
+}  // namespace
