@@ -3,6 +3,10 @@
 // starts it; nothing here exposes SDL.
 #pragma once
 
+#include "platform/platform.h"
+
+#include <cstdint>
+
 namespace plat::sdl {
 
 // Opens the desktop window and installs the back end. Returns false, after one line on
@@ -11,5 +15,9 @@ bool Start();
 
 // Closes the window and the audio device and uninstalls the back end.
 void Stop();
+
+// The window's icon, given before Start: a picture whose pixels of the given colour are
+// left transparent. The picture must outlive the program's run.
+void SetWindowIcon(const BitmapResource& picture, uint32_t transparentRgb);
 
 }  // namespace plat::sdl

@@ -1,0 +1,206 @@
+#include "platform/sdl/single_copy.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace plat::sdl::single_copy {
+
+namespace {
+
+constexpr char kRequest[] = "raise";
+constexpr char kAnswer[] = "ok";
+// A peer that says nothing is given up on after this long, so neither side can hang.
+constexpr time_t kPatienceSeconds = 2;
+
+int lockFd = -1;
+int listenFd = -1;
+bool otherRunning = false;
+std::string socketPath;
+std::thread listener;
+Uint32 raiseEvent = 0;
+
+void Unguarded(const char* why) {
+    std::fprintf(stderr, "korvane: %s; another start will not find this one\n", why);
+}
+
+// A folder only we can enter: ours, not a link, no access for group or others.
+bool PrivateFolder(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+std::string Folder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/' && PrivateFolder(runtime)) return runtime;
+    const std::string fallback = "/tmp/korvane-" + std::to_string(getuid());
+    mkdir(fallback.c_str(), 0700);  // when it exists already, the check below decides
+    return PrivateFolder(fallback) ? fallback : std::string();
+}
+
+bool AddressOf(const std::string& path, sockaddr_un* address) {
+    *address = sockaddr_un{};
+    address->sun_family = AF_UNIX;
+    if (path.size() >= sizeof address->sun_path) return false;
+    std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+void SetPatience(int fd) {
+    const timeval patience{kPatienceSeconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+}
+
+bool SameUser(int fd) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof peer &&
+           peer.uid == getuid();
+}
+
+// What the peer sends until it closes its side, at most n bytes.
+size_t ReceiveAll(int fd, char* buffer, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = recv(fd, buffer + got, n - got, 0);
+        if (r > 0) {
+            got += static_cast<size_t>(r);
+        } else if (r < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    return got;
+}
+
+// The running copy's listener: each request of the same user to raise the window becomes
+// an SDL event, which the main thread handles (HandleEvent).
+void Listen(int fd, Uint32 eventType) {
+    for (;;) {
+        const int peer = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;  // Release shut the socket down
+        }
+        if (SameUser(peer)) {
+            SetPatience(peer);
+            char request[sizeof kRequest] = {};  // one byte more than the request: longer is refused
+            const size_t got = ReceiveAll(peer, request, sizeof request);
+            if (got == sizeof kRequest - 1 && std::memcmp(request, kRequest, got) == 0) {
+                SDL_Event event{};
+                event.type = eventType;
+                if (SDL_PushEvent(&event) == 1) send(peer, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
+            }
+        }
+        close(peer);
+    }
+}
+
+}  // namespace
+
+void Claim() {
+    const std::string folder = Folder();
+    if (folder.empty()) {
+        Unguarded("no private folder for the single-copy lock");
+        return;
+    }
+    socketPath = folder + "/korvane.sock";
+    sockaddr_un address{};
+    if (!AddressOf(socketPath, &address)) {
+        Unguarded("the runtime folder's path is too long for a socket");
+        return;
+    }
+    const std::string lockPath = folder + "/korvane.lock";
+    lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd < 0) {
+        Unguarded("the single-copy lock file cannot be opened");
+        return;
+    }
+    if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            otherRunning = true;
+        } else {
+            Unguarded("the single-copy lock cannot be taken");
+        }
+        close(lockFd);
+        lockFd = -1;
+        return;
+    }
+    // We hold the lock, so no copy listens: a socket left by one that crashed can go.
+    unlink(socketPath.c_str());
+    raiseEvent = SDL_RegisterEvents(1);
+    listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (raiseEvent == static_cast<Uint32>(-1) || listenFd < 0 ||
+        bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listenFd, 4) != 0) {
+        std::fprintf(stderr, "korvane: another start cannot bring this window to the front: %s\n",
+                     std::strerror(errno));
+        if (listenFd >= 0) close(listenFd);
+        listenFd = -1;
+        raiseEvent = 0;
+        return;
+    }
+    listener = std::thread(Listen, listenFd, raiseEvent);
+}
+
+bool OtherCopyRunning() { return otherRunning; }
+
+bool AskToRaise() {
+    sockaddr_un address{};
+    if (!otherRunning || !AddressOf(socketPath, &address)) return false;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    char answer[sizeof kAnswer] = {};
+    size_t got = 0;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && SameUser(fd)) {
+        SetPatience(fd);
+        if (send(fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof kRequest - 1)) {
+            shutdown(fd, SHUT_WR);
+            got = ReceiveAll(fd, answer, sizeof answer);
+        }
+    }
+    close(fd);
+    return got == sizeof kAnswer - 1 && std::memcmp(answer, kAnswer, got) == 0;
+}
+
+bool HandleEvent(const SDL_Event& event, SDL_Window* window) {
+    if (raiseEvent == 0 || event.type != raiseEvent) return false;
+    if (window != nullptr) {
+        if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(window);
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
+    }
+    return true;
+}
+
+void Release() {
+    if (listenFd >= 0) {
+        shutdown(listenFd, SHUT_RDWR);  // wakes the listener out of accept
+        if (listener.joinable()) listener.join();
+        close(listenFd);
+        listenFd = -1;
+        unlink(socketPath.c_str());  // still ours: we hold the lock until just below
+    }
+    if (lockFd >= 0) {
+        close(lockFd);
+        lockFd = -1;
+    }
+    otherRunning = false;
+    raiseEvent = 0;
+}
+
+}  // namespace plat::sdl::single_copy
