@@ -3,7 +3,11 @@
 #include "platform/backend.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/data_files.h"
+#include "platform/sdl/hover.h"
+#include "platform/sdl/pacing.h"
 #include "platform/sdl/screen_scaling.h"
+#include "platform/sdl/single_copy.h"
+#include "platform/sdl/window_icon.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -69,6 +73,10 @@ void DrawInto(SDL_Surface* surface, const Screen& screen) {
 
 // Hands one SDL event to the window system; true when it became input.
 bool Deliver(const SDL_Event& event, bool* presentAgain) {
+    if (single_copy::HandleEvent(event, window)) {
+        return false;
+    }
+    hover::Observe(event, CurrentPlacement());
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN: {
         int32_t x = 0;
@@ -173,13 +181,18 @@ public:
             DrawInto(surface, screen);
             SDL_UpdateWindowSurface(window);
         }
+        pacing::Presented();
     }
 
     void WaitForInput() override {
         ReapViewers();
         for (;;) {
             SDL_Event event;
-            if (SDL_WaitEvent(&event) == 0) {
+            const int waited = hover::WaitEvent(&event);
+            if (waited == hover::kRested) {
+                return;  // a tooltip may have come up
+            }
+            if (waited == 0) {
                 // The event queue is gone: nothing more will come, so end the program.
                 input::CloseRequest();
                 return;
@@ -256,7 +269,10 @@ public:
         SDL_RaiseWindow(window);
     }
 
-    void Trace(const TraceEvent&) override {}
+    void Trace(const TraceEvent& event) override { pacing::Observe(event, *this); }
+
+    bool OtherCopyRunning() override { return single_copy::OtherCopyRunning(); }
+    bool RaiseOtherCopy() override { return single_copy::AskToRaise(); }
 };
 
 SdlBackend backend;
@@ -306,6 +322,8 @@ bool Start() {
         return false;
     }
     SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
+    ApplyWindowIcon(window);
+    single_copy::Claim();
     shown = false;
     penDown = false;
     SetBackend(&backend);
@@ -317,6 +335,7 @@ void Stop() {
         return;
     }
     SetBackend(nullptr);
+    single_copy::Release();
     audio::Shutdown();
     SDL_DestroyWindow(window);
     window = nullptr;
