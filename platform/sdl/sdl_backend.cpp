@@ -6,6 +6,7 @@
 #include "platform/sdl/hover.h"
 #include "platform/sdl/pacing.h"
 #include "platform/sdl/screen_scaling.h"
+#include "platform/sdl/x11_errors.h"
 #include "platform/sdl/single_copy.h"
 #include "platform/sdl/window_icon.h"
 
@@ -305,6 +306,7 @@ bool Start() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Korvane");
+    TolerateStrayWakeupErrors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "korvane: cannot open a window: %s\n", SDL_GetError());
         return false;

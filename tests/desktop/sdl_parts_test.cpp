@@ -202,7 +202,9 @@ std::vector<uint8_t> Wav(uint16_t channels, uint32_t rate, uint16_t bits, uint32
     const uint32_t blockAlign = channels * bits / 8u;
     const uint32_t dataBytes = frames * blockAlign;
     std::vector<uint8_t> bytes;
-    auto text = [&](const char* s) { bytes.insert(bytes.end(), s, s + 4); };
+    auto text = [&](const char* s) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(s[i]));
+    };
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };

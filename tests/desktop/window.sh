@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program in a real X window (Xvfb), driven the way a desktop drives it.
 # Usage: window.sh CASE KORVANE XCLOSE XPIXEL
-#   close      the window appears at 480 x 640, white; a resize keeps the picture at the
-#              largest whole scale, centred; the close button ends the program with 0
+#   close      the window appears at 480 x 640, white; after a resize the picture is at
+#              the largest whole scale that fits, centred; the close button ends the
+#              program with 0
 #   sigterm    SIGTERM ends the program the normal way, with 0
 #   nodisplay  with no display the program says so and exits 1
 set -euo pipefail
@@ -92,11 +93,19 @@ close)
     expect_pixel 0 0 ffffff
     expect_pixel 479 639 ffffff
 
-    # 1000 x 1000 takes scale 3: a 720 x 960 picture at 140, 20, dark grey around it.
-    xdotool windowsize "$window" 1000 1000
+    # Wider than tall: still scale 2, centred, dark grey around it. The window is moved
+    # onto the screen first, since only what the screen shows can be read back.
+    xdotool windowmove "$window" 0 0 windowsize "$window" 1000 700
     await_pixel 10 10 202020
-    for point in "140 20 ffffff" "859 979 ffffff" "139 20 202020" "140 19 202020" \
-                 "860 979 202020" "859 980 202020" "999 999 202020"; do
+    for point in "260 30 ffffff" "739 669 ffffff" "259 30 202020" "260 29 202020" \
+                 "740 669 202020" "739 670 202020" "999 699 202020"; do
+        expect_pixel $point
+    done
+    # Smaller than twice the device screen: scale 1.
+    xdotool windowsize "$window" 400 400
+    await_pixel 79 40 202020
+    for point in "80 40 ffffff" "319 359 ffffff" "80 39 202020" "320 359 202020" \
+                 "319 360 202020"; do
         expect_pixel $point
     done
 
@@ -104,7 +113,11 @@ close)
     expect_exit 0
     ;;
 sigterm)
-    kill -TERM "$korvane_pid"
+    # To the program itself: `timeout` would pass a signal on twice (to the program and to
+    # its group), and a second SIGTERM after SDL has handed the signal back ends the
+    # process before it can return its exit code.
+    program_pid=$(xdotool getwindowpid "$window") || fail "the window names no process"
+    kill -TERM "$program_pid"
     expect_exit 0
     ;;
 *)
