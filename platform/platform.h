@@ -185,6 +185,7 @@ inline constexpr UINT CB_GETCURSEL = 0x0147;
 inline constexpr UINT CB_SETCURSEL = 0x014E;
 inline constexpr LRESULT CB_ERR = -1;
 inline constexpr UINT TB_ENABLEBUTTON = WM_USER + 1;   // 1025
+inline constexpr UINT TB_ISBUTTONENABLED = WM_USER + 9;  // 1033
 inline constexpr UINT SB_SETPARTS = WM_USER + 4;       // 1028
 inline constexpr UINT SB_SETTEXT = WM_USER + 11;       // 1035
 inline constexpr UINT TB_ADDBUTTONS = WM_USER + 68;    // 1092
@@ -469,6 +470,8 @@ HMENU CommandBar_GetMenu(HWND commandBar, WORD button);
 int32_t CommandBar_Height(HWND commandBar);
 HWND CreateStatusWindowW(LONG style, LPCWSTR text, HWND parent, UINT id);
 BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags);
+// MF_GRAYED for a greyed item, 0 for an enabled one, (UINT)-1 when the item is not found.
+UINT GetMenuState(HMENU menu, UINT id, UINT flags);
 
 // ---------------------------------------------------------------------------------------
 // Shell, sound, processes
