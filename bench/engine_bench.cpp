@@ -1,0 +1,142 @@
+// The cost of the game's moves: whole games played headless, always popping the first
+// group found, in each style. Reports the time per pop (selection, outline, pop, settling
+// and every cell drawn; pauses go to the virtual clock) and the allocations per pop,
+// counted by replacing the global operator new. Logging is off: it allocates.
+//
+//   scripts/build build-bench -DCMAKE_BUILD_TYPE=Release && build-bench/bench/bench_engine
+#include "app/app.h"
+#include "display/display.h"
+#include "engine/engine.h"
+#include "engine/records.h"
+#include "platform/headless/headless.h"
+#include "resources/resources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+long allocations = 0;
+}  // namespace
+
+// Kept out of line: inlined into a caller, GCC pairs the malloc and free below with the
+// new-expression and warns of a mismatch that is not there.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace korvane;
+
+plat::LRESULT BenchWindowProc(plat::HWND hwnd, plat::UINT message, plat::WPARAM wParam,
+                              plat::LPARAM lParam) {
+    return plat::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// The game's window as the program has it: command bar on top, status bar below.
+plat::HWND SetUpWindow() {
+    plat::headless::Install();
+    plat::headless::SetLogging(false);
+    ResetAllRecords();
+    hInstance = ProgramInstance();
+    plat::WNDCLASSW wc{};
+    wc.lpfnWndProc = BenchWindowProc;
+    wc.hInstance = hInstance;
+    wc.hbrBackground = plat::GetStockObject(plat::WHITE_BRUSH);
+    wc.lpszClassName = u"Korvane";
+    plat::RegisterClassW(&wc);
+    plat::HWND window = plat::CreateWindowExW(0, u"Korvane", u"Korvane", plat::WS_VISIBLE, plat::CW_USEDEFAULT,
+                                              plat::CW_USEDEFAULT, plat::CW_USEDEFAULT, plat::CW_USEDEFAULT,
+                                              nullptr, nullptr, hInstance, nullptr);
+    hwndMain = window;
+    plat::CommandBar_Create(hInstance, window, ID_COMMANDBAR);
+    hwndStatus = plat::CreateStatusWindowW(static_cast<plat::LONG>(plat::WS_CHILD | plat::WS_VISIBLE), u"",
+                                           window, ID_STATUSBAR);
+    preferences.playSounds = 1;
+    return window;
+}
+
+// One move as the tap handler makes it: a tap that highlights the first group found, and a
+// second tap that pops it. Returns false when no group is left.
+bool PopFirstGroup(plat::HWND window) {
+    for (int32_t i = 0; i < gameRecord.columns; ++i) {
+        for (int32_t j = 0; j < gameRecord.rows; ++j) {
+            if (!CellAt(i, j).occupied) {
+                continue;
+            }
+            plat::HDC hdc = plat::GetDC(window);
+            SelectGroup(window, i, j);
+            if (selectionCount < 2) {
+                plat::ReleaseDC(window, hdc);
+                continue;
+            }
+            UpdateSelectionPoints();
+            DrawSelectionPoints(window, hdc);
+            RedrawMarked(hdc);
+            PlayPopSound();
+            RemoveMarked(hdc);
+            SettleBoard(hdc);
+            ScoreGroup();
+            DrawScore(window, hdc);
+            ClearSelection();
+            UpdateSelectionPoints();
+            DrawSelectionPoints(window, hdc);
+            plat::ReleaseDC(window, hdc);
+            return true;
+        }
+    }
+    return false;
+}
+
+void BM_FullGame(benchmark::State& state) {
+    const plat::HWND window = SetUpWindow();
+    preferences.preferredStyle = static_cast<int32_t>(state.range(0));
+    uint32_t seed = 1;
+    long pops = 0;
+    long allocated = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        plat::headless::SetRandom({seed++});
+        StartNewGame();
+        plat::HDC hdc = plat::GetDC(window);
+        PaintBoard(window, hdc);
+        plat::ReleaseDC(window, hdc);
+        const long before = allocations;
+        state.ResumeTiming();
+
+        long gamePops = 0;
+        // A continuous game can go on for a long time; a game is capped at 400 pops.
+        while (gamePops < 400 && HasMoves() && PopFirstGroup(window)) {
+            ++gamePops;
+        }
+
+        state.PauseTiming();
+        allocated += allocations - before;
+        pops += gamePops;
+        state.ResumeTiming();
+    }
+    state.counters["pops/game"] = benchmark::Counter(static_cast<double>(pops), benchmark::Counter::kAvgIterations);
+    state.counters["time/pop"] = benchmark::Counter(static_cast<double>(pops),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/pop"] = pops == 0 ? 0.0 : static_cast<double>(allocated) / static_cast<double>(pops);
+}
+
+BENCHMARK(BM_FullGame)
+    ->ArgName("style")
+    ->Arg(STYLE_STANDARD)
+    ->Arg(STYLE_CONTINUOUS)
+    ->Arg(STYLE_SHIFTER)
+    ->Arg(STYLE_MEGASHIFT)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
