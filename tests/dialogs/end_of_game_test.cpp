@@ -271,6 +271,10 @@ TEST_F(EndOfGameTest, NewGameInTheDialogDealsAtOnceAndClosingLeavesNoGame) {
             EXPECT_EQ(std::memcmp(&board, &finished, sizeof board), 0) << "the finished board stays";
         }
         EXPECT_EQ(TopDialog(), nullptr);
+        // The command bar follows: New Game only between games, End Game only during one.
+        const plat::HWND bar = plat::GetDlgItem(hwndMain, ID_COMMANDBAR);
+        EXPECT_EQ(plat::SendMessageW(bar, plat::TB_ISBUTTONENABLED, IDM_NEW_GAME, 0) != 0, c.newGameButton == 0);
+        EXPECT_EQ(plat::SendMessageW(bar, plat::TB_ISBUTTONENABLED, IDM_END_GAME, 0) != 0, c.newGameButton != 0);
     }
 }
 
