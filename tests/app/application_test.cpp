@@ -1,0 +1,398 @@
+// The whole program, headless, from start to exit: RunApplication with a scripted player.
+#include "app/app.h"
+#include "engine/engine.h"
+#include "platform/headless/dialog_script.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/other_copy.h"
+#include "resources/resources.h"
+#include "storage/storage.h"
+#include "tests/storage/data_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace korvane {
+namespace {
+
+using namespace plat;
+using testing_support::Bytes;
+using testing_support::DataFolderTest;
+
+constexpr int32_t kUsed = 11;
+
+class ApplicationTest : public DataFolderTest {
+protected:
+    int32_t Run() { return RunApplication(ProgramInstance(), nullptr, nullptr, SW_SHOW); }
+
+    // Leaves a save file as a first run would, changed by `change`, and starts afresh.
+    void PrepareSaveFile(const std::function<void()>& change) {
+        ResetAllRecords();
+        LoadGameFile();
+        change();
+        SaveGameFile();
+        ResetAllRecords();
+        headless::Install();
+    }
+
+    void PrepareGameInProgress() {
+        PrepareSaveFile([] {
+            preferences.showStartupDemo = 1;
+            preferences.preferredStyle = STYLE_SHIFTER;
+            StartNewGame();
+            CellAt(3, 4).marked = 1;
+            CellAt(3, 5).marked = 1;
+        });
+    }
+
+    void PrepareDemoOff() {
+        PrepareSaveFile([] { preferences.showStartupDemo = 0; });
+    }
+};
+
+HWND CommandBar() { return GetDlgItem(hwndMain, ID_COMMANDBAR); }
+
+bool ButtonEnabled(UINT command) {
+    return SendMessageW(CommandBar(), TB_ISBUTTONENABLED, command, 0) != 0;
+}
+
+bool MenuItemEnabled(UINT command) {
+    const UINT state = GetMenuState(CommandBar_GetMenu(CommandBar(), 0), command, MF_BYCOMMAND);
+    EXPECT_NE(state, static_cast<UINT>(-1)) << "menu item " << command;
+    return (state & MF_GRAYED) == 0;
+}
+
+std::u16string LastStatus(int32_t part) {
+    const auto texts = headless::StatusTexts(part);
+    return texts.empty() ? std::u16string() : texts.back();
+}
+
+void TapAt(int32_t x, int32_t y) {
+    input::PenDown(x, y);
+    input::PenUp(x, y);
+}
+
+void TapCell(int32_t column, int32_t row) { TapAt(9 + 20 * column + 10, 49 + 20 * row + 10); }
+
+// A cell of the used area with a same-kind neighbour below or to the right.
+bool FindGroup(int32_t* column, int32_t* row) {
+    for (int32_t i = 0; i < kUsed; ++i) {
+        for (int32_t j = 0; j < kUsed; ++j) {
+            const Cell& cell = CellAt(i, j);
+            if (!cell.occupied) continue;
+            const bool below = j + 1 < kUsed && CellAt(i, j + 1).color == cell.color;
+            const bool right = i + 1 < kUsed && CellAt(i + 1, j).color == cell.color;
+            if (below || right) {
+                *column = i;
+                *row = j;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Black pixels on the outermost ring of a cell's square: only an outline puts them there.
+int32_t OutlinePixels(int32_t column, int32_t row) {
+    const Screen& screen = headless::ScreenNow();
+    const int32_t left = 9 + 20 * column;
+    const int32_t top = 49 + 20 * row;
+    int32_t count = 0;
+    for (int32_t k = 0; k < 20; ++k) {
+        count += screen.At(left + k, top) == 0 ? 1 : 0;
+        count += screen.At(left + k, top + 19) == 0 ? 1 : 0;
+        count += screen.At(left, top + k) == 0 ? 1 : 0;
+        count += screen.At(left + 19, top + k) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+struct CommandStates {
+    bool newGame;
+    bool endGame;
+    bool undo;
+};
+
+void ExpectCommandStates(const CommandStates& expected) {
+    EXPECT_EQ(ButtonEnabled(IDM_NEW_GAME), expected.newGame);
+    EXPECT_EQ(ButtonEnabled(IDM_END_GAME), expected.endGame);
+    EXPECT_EQ(ButtonEnabled(IDM_UNDO), expected.undo);
+    EXPECT_EQ(MenuItemEnabled(IDM_NEW_GAME), expected.newGame);
+    EXPECT_EQ(MenuItemEnabled(IDM_END_GAME), expected.endGame);
+    EXPECT_EQ(MenuItemEnabled(IDM_UNDO), expected.undo);
+    for (UINT always : {IDM_STATISTICS, IDM_PREFERENCES, IDM_ABOUT, IDM_EXIT}) {
+        EXPECT_TRUE(MenuItemEnabled(always)) << always;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up
+
+TEST_F(ApplicationTest, FirstRunPlaysTheDemoAndDealsNoGame) {
+    bool checked = false;
+    headless::Then([&] {
+        checked = true;
+        EXPECT_EQ(atStartup, 0);
+        EXPECT_EQ(playRecord.inGame, 0);
+        EXPECT_EQ(LastStatus(0), u"Welcome to Korvane!");
+        EXPECT_EQ(LastStatus(1), u"Standard");
+        ExpectCommandStates({true, false, false});
+        EXPECT_FALSE(Exists("korvane.dat")) << "the file is written only on the way out";
+    });
+    headless::Close();
+
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(checked);
+    const std::vector<std::u16string> demoCues = {u"kvrn_pop.wav", u"kvrn_pop.wav",
+                                                  u"kvrn_woopop.wav"};
+    EXPECT_EQ(headless::Sounds(), demoCues);
+    EXPECT_EQ(ReadFile("korvane.dat").size(), SAVE_FILE_SIZE);
+}
+
+TEST_F(ApplicationTest, ResumedGameIsWelcomedBackWithItsMarksCleared) {
+    PrepareGameInProgress();
+    bool checked = false;
+    headless::Then([&] {
+        checked = true;
+        EXPECT_EQ(playRecord.inGame, 1);
+        EXPECT_EQ(CellAt(3, 4).marked, 0);
+        EXPECT_EQ(CellAt(3, 5).marked, 0);
+        EXPECT_EQ(selectionActive, 0);
+        EXPECT_EQ(LastStatus(0), u"Welcome back!");
+        EXPECT_EQ(LastStatus(1), u"Shifter");
+        ExpectCommandStates({false, true, false});
+    });
+    headless::Close();
+
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(headless::Sounds().empty()) << "no demo for a resumed game";
+}
+
+TEST_F(ApplicationTest, DemoSwitchedOffDealsAGameDuringCreation) {
+    PrepareDemoOff();
+    bool checked = false;
+    headless::Then([&] {
+        checked = true;
+        EXPECT_EQ(playRecord.inGame, 1);
+        EXPECT_EQ(LastStatus(0), u"Play!");
+        ExpectCommandStates({false, true, false});
+    });
+    headless::Close();
+
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(headless::Sounds().empty());
+}
+
+TEST_F(ApplicationTest, AnotherCopyRunningIsRaisedAndNothingIsReadOrWritten) {
+    headless::PretendOtherCopy(true);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(headless::OtherCopyRaises(), 1);
+    EXPECT_FALSE(Exists("korvane.dat"));
+    EXPECT_EQ(hwndMain, nullptr);
+}
+
+TEST_F(ApplicationTest, FailingToRegisterTheClassEndsWithOneAndNoSave) {
+    WNDCLASSW taken{};
+    taken.lpfnWndProc = DefWindowProcW;
+    taken.lpszClassName = u"Korvane";
+    ASSERT_TRUE(RegisterClassW(&taken));
+    EXPECT_EQ(Run(), 1);
+    EXPECT_FALSE(Exists("korvane.dat"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Playing
+
+TEST_F(ApplicationTest, SelectPopAndUndoThroughTheWindow) {
+    PrepareDemoOff();
+    int32_t column = 0;
+    int32_t row = 0;
+    UndoBoard before{};
+    int32_t points = 0;
+
+    headless::Then([&] {
+        ASSERT_TRUE(FindGroup(&column, &row));
+        EXPECT_EQ(OutlinePixels(column, row), 0);
+        for (int32_t i = 0; i < kUsed; ++i) {
+            for (int32_t j = 0; j < kUsed; ++j) {
+                before.cells[i * kStorageSize + j] = {CellAt(i, j).color, CellAt(i, j).occupied};
+            }
+        }
+        TapCell(column, row);
+    });
+    headless::Then([&] {
+        ASSERT_EQ(selectionActive, 1);
+        ASSERT_GE(selectionCount, 2);
+        points = selectionCount * selectionCount - selectionCount;
+        EXPECT_EQ(selectionPoints, points);
+        EXPECT_GT(OutlinePixels(column, row), 0);
+        TapCell(column, row);
+    });
+    headless::Then([&] {
+        EXPECT_EQ(selectionActive, 0);
+        EXPECT_EQ(Score(), points);
+        EXPECT_EQ(headless::Utf8(LastStatus(0)), "You scored " + std::to_string(points) + " points!");
+        ExpectCommandStates({false, true, true});
+        PostMessageW(hwndMain, WM_COMMAND, IDM_UNDO, 0);
+    });
+    headless::Then([&] {
+        EXPECT_EQ(Score(), 0);
+        EXPECT_EQ(LastStatus(0), u"Undone!");
+        for (int32_t i = 0; i < kUsed; ++i) {
+            for (int32_t j = 0; j < kUsed; ++j) {
+                EXPECT_EQ(CellAt(i, j).color, before.cells[i * kStorageSize + j].color);
+                EXPECT_EQ(CellAt(i, j).occupied, before.cells[i * kStorageSize + j].occupied);
+            }
+        }
+        ExpectCommandStates({false, true, false});
+        PostMessageW(hwndMain, WM_COMMAND, IDM_UNDO, 0);
+    });
+    headless::Then([&] { EXPECT_EQ(LastStatus(0), u"Nothing to undo!"); });
+    headless::Close();
+
+    EXPECT_EQ(Run(), 0);
+    const auto sounds = headless::Sounds();
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[1], u"kvrn_undo.wav");
+}
+
+TEST_F(ApplicationTest, TapOutsideTheGroupOnlyClearsIt) {
+    PrepareDemoOff();
+    int32_t column = 0;
+    int32_t row = 0;
+    headless::Then([&] {
+        ASSERT_TRUE(FindGroup(&column, &row));
+        TapCell(column, row);
+    });
+    headless::Then([&] {
+        ASSERT_EQ(selectionActive, 1);
+        TapAt(235, 290);  // right of and below the board: an empty cell
+    });
+    headless::Then([&] {
+        EXPECT_EQ(selectionActive, 0);
+        EXPECT_EQ(selectionPoints, 0);
+        EXPECT_EQ(OutlinePixels(column, row), 0);
+        EXPECT_EQ(Score(), 0);
+    });
+    headless::Close();
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(ApplicationTest, TapAboveTheBoardDoesNothing) {
+    PrepareDemoOff();
+    std::u16string statusBefore;
+    headless::Then([&] {
+        statusBefore = LastStatus(0);
+        TapAt(120, 48);
+    });
+    headless::Then([&] {
+        EXPECT_EQ(selectionActive, 0);
+        EXPECT_EQ(LastStatus(0), statusBefore);
+    });
+    headless::Close();
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(ApplicationTest, TapWithNoGameAsksForTheNewGameButton) {
+    headless::Then([] { TapCell(5, 5); });
+    headless::Then([] {
+        EXPECT_EQ(LastStatus(0), u"Tap the '!' button to play!");
+        EXPECT_EQ(playRecord.inGame, 0);
+    });
+    headless::Close();
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(ApplicationTest, SoundsFollowThePreference) {
+    for (const int32_t playSounds : {1, 0}) {
+        SCOPED_TRACE(playSounds);
+        PrepareSaveFile([&] {
+            preferences.showStartupDemo = 0;
+            preferences.playSounds = playSounds;
+        });
+        int32_t column = 0;
+        int32_t row = 0;
+        headless::Then([&] {
+            ASSERT_TRUE(FindGroup(&column, &row));
+            TapCell(column, row);
+        });
+        headless::Then([&] { TapCell(column, row); });
+        headless::Close();
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(headless::Sounds().empty(), playSounds == 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Routing and ending
+
+TEST_F(ApplicationTest, RoutingAnswersUnknownAndIgnoredMessagesWithZero) {
+    PrepareDemoOff();
+    headless::Then([] {
+        EXPECT_EQ(SendMessageW(hwndMain, WM_COMMAND, 999, 0), 0);
+        EXPECT_EQ(SendMessageW(hwndMain, WM_HIBERNATE, 0, 0), 0);
+        EXPECT_EQ(SendMessageW(hwndMain, 1034, 0, 0), 0);
+        EXPECT_EQ(SendMessageW(hwndMain, WM_ACTIVATE, WA_INACTIVE, 0), 0);
+        EXPECT_EQ(SendMessageW(hwndMain, WM_ACTIVATE, WA_ACTIVE, 0), 0);
+        EXPECT_EQ(playRecord.inGame, 1);
+    });
+    headless::Close();
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(ApplicationTest, HelpKeyOpensTheHelpDocument) {
+    PrepareDemoOff();
+    headless::Key(VK_F1);
+    headless::Close();
+    EXPECT_EQ(Run(), 0);
+    const std::vector<std::u16string> expected = {u"korvane.htm"};
+    EXPECT_EQ(headless::Documents(), expected);
+}
+
+TEST_F(ApplicationTest, ExitCommandAndCloseButtonBothSaveAndEndWithZero) {
+    for (const bool viaMenu : {true, false}) {
+        SCOPED_TRACE(viaMenu);
+        PrepareGameInProgress();
+        const Bytes before = ReadFile("korvane.dat");
+        int32_t scoreWhenLeaving = -1;
+        headless::Then([&] {
+            Score() = 1234;
+            scoreWhenLeaving = Score();
+            if (viaMenu) PostMessageW(hwndMain, WM_COMMAND, IDM_EXIT, 0);
+        });
+        if (!viaMenu) headless::Close();
+        EXPECT_EQ(Run(), 0);
+        const Bytes after = ReadFile("korvane.dat");
+        ASSERT_EQ(after.size(), SAVE_FILE_SIZE);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(testing_support::WordAt(after, 9680 + 20), static_cast<uint32_t>(scoreWhenLeaving));
+    }
+}
+
+TEST_F(ApplicationTest, ResumedGameContinuesWhereItWasLeft) {
+    PrepareDemoOff();
+    Board saved{};
+    headless::Then([&] { saved = board; });
+    headless::Close();
+    ASSERT_EQ(Run(), 0);
+
+    ResetAllRecords();
+    headless::Install();
+    headless::Then([&] {
+        EXPECT_EQ(playRecord.inGame, 1);
+        for (int32_t i = 0; i < kUsed; ++i) {
+            for (int32_t j = 0; j < kUsed; ++j) {
+                EXPECT_EQ(CellAt(i, j).color, saved.cells[i * kStorageSize + j].color);
+            }
+        }
+        EXPECT_EQ(LastStatus(0), u"Welcome back!");
+    });
+    headless::Close();
+    EXPECT_EQ(Run(), 0);
+}
+
+}  // namespace
+}  // namespace korvane
