@@ -6,9 +6,9 @@
 #include "platform/sdl/hover.h"
 #include "platform/sdl/pacing.h"
 #include "platform/sdl/screen_scaling.h"
-#include "platform/sdl/x11_errors.h"
 #include "platform/sdl/single_copy.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/x11_errors.h"
 
 #include <SDL.h>
 #include <fcntl.h>
