@@ -1,38 +1,18 @@
-// The program's entry point: the desktop window, and for now a plain white main window
-// with its message loop.
+// The program's entry point: the desktop back end, then the game from start to exit.
+#include "app/app.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
-
-using namespace plat;
-
-namespace {
-
-LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-}  // namespace
+#include "resources/icons.h"
+#include "resources/resources.h"
 
 int main() {
-    if (!sdl::Start()) {
+    plat::sdl::SetWindowIcon(korvane::kIcon32, korvane::kIconTransparentRgb);
+    if (!plat::sdl::Start()) {
         return 1;
     }
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = MainWindowProc;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = u"Korvane";
-    RegisterClassW(&wc);
-    CreateWindowExW(0, u"Korvane", u"Korvane", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
-    MSG msg{};
-    while (GetMessageW(&msg, nullptr, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    sdl::Stop();
-    return static_cast<int>(msg.wParam);
+    plat::WCHAR commandLine[] = u"";
+    const int32_t exitCode =
+        korvane::RunApplication(korvane::ProgramInstance(), nullptr, commandLine, plat::SW_SHOW);
+    plat::sdl::Stop();
+    return exitCode;
 }
