@@ -156,7 +156,8 @@ void Draw(HWND hwnd, HDC dc) {
         if (isOpen) FillRectColour(dc, &r, kOpenTitle);
         SetDCBackground(dc, kFace, false);
         SetDCTextColour(dc, isOpen ? kOpenTitleText : kText);
-        DrawTextW(dc, menu->popups[i].title.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+        DrawTextW(dc, menu->popups[i].title.c_str(), -1, &r,
+                  DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
     }
     for (size_t i = 0; i < bar->buttons.size(); ++i) {
         const TBBUTTON& b = bar->buttons[i];
@@ -244,6 +245,15 @@ LRESULT SetTooltips(HWND hwnd, WPARAM count, LPARAM lParam) {
         bar->tooltips.emplace_back(texts[i] != nullptr ? texts[i] : u"");
     }
     return TRUE;
+}
+
+LRESULT IsButtonEnabled(HWND hwnd, WPARAM id) {
+    for (const TBBUTTON& b : StateOf(hwnd)->buttons) {
+        if (IsButton(b) && static_cast<WPARAM>(static_cast<UINT>(b.idCommand)) == id) {
+            return IsEnabled(b) ? TRUE : FALSE;
+        }
+    }
+    return FALSE;
 }
 
 LRESULT EnableButton(HWND hwnd, WPARAM id, LPARAM enable) {
@@ -389,6 +399,8 @@ LRESULT CommandBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return SetTooltips(hwnd, wParam, lParam);
     case TB_ENABLEBUTTON:
         return EnableButton(hwnd, wParam, lParam);
+    case TB_ISBUTTONENABLED:
+        return IsButtonEnabled(hwnd, wParam);
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }

@@ -284,6 +284,17 @@ BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags) {
     return -1;  // no such command in the menu
 }
 
+UINT GetMenuState(HMENU menu, UINT id, UINT /*flags*/) {
+    if (const Menu* m = LookupMenu(menu)) {
+        for (const MenuPopup& popup : m->popups) {
+            for (const MenuItem& item : popup.items) {
+                if (!item.separator && item.id == id) return item.grayed ? MF_GRAYED : MF_ENABLED;
+            }
+        }
+    }
+    return static_cast<UINT>(-1);
+}
+
 // ---------------------------------------------------------------------------------------
 // The open menu
 

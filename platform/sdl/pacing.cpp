@@ -29,7 +29,9 @@ void Observe(const TraceEvent& event, Backend& backend) {
         return;
     }
     // Only what can land on the screen counts; positions may be anything.
-    const auto fit = [](int64_t v, int32_t hi) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, hi)); };
+    const auto fit = [](int64_t v, int32_t hi) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, 0, hi));
+    };
     const RECT area{fit(event.a, kScreenWidth), fit(event.b, kScreenHeight),
                     fit(int64_t{event.a} + std::max(event.c, 0), kScreenWidth),
                     fit(int64_t{event.b} + std::max(event.d, 0), kScreenHeight)};

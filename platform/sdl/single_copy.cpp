@@ -168,7 +168,8 @@ bool AskToRaise() {
     size_t got = 0;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && SameUser(fd)) {
         SetPatience(fd);
-        if (send(fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof kRequest - 1)) {
+        const auto length = static_cast<ssize_t>(sizeof kRequest - 1);
+        if (send(fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) == length) {
             shutdown(fd, SHUT_WR);
             got = ReceiveAll(fd, answer, sizeof answer);
         }

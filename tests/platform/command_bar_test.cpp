@@ -285,6 +285,9 @@ TEST_F(CommandBarTest, GreyedButtonSendsNothingUntilEnabledAgain) {
     RunAll();
     EXPECT_EQ(CommandIds(), std::vector<WPARAM>{IDM_END_GAME});
 
+    EXPECT_EQ(SendMessageW(bar, TB_ISBUTTONENABLED, IDM_END_GAME, 0), TRUE);
+    EXPECT_EQ(SendMessageW(bar, TB_ISBUTTONENABLED, IDM_UNDO, 0), FALSE);
+    EXPECT_EQ(SendMessageW(bar, TB_ISBUTTONENABLED, 999, 0), FALSE);
     EXPECT_EQ(SendMessageW(bar, TB_ENABLEBUTTON, 999, 1), FALSE) << "no such command";
     EXPECT_EQ(SendMessageW(bar, TB_ENABLEBUTTON, 0, 1), FALSE) << "separators are not buttons";
 }
@@ -482,6 +485,8 @@ TEST_F(CommandBarTest, EnableMenuItemFindsItemsByCommandAndReturnsTheirFormerSta
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EnableMenuItem(c.menu, c.id, c.flags), c.previous) << c.id;
+        const UINT now = c.previous == -1 ? static_cast<UINT>(-1) : c.flags & MF_GRAYED;
+        EXPECT_EQ(GetMenuState(c.menu, c.id, MF_BYCOMMAND), now) << c.id;
     }
     EXPECT_EQ(CommandBar_GetMenu(main, 0), nullptr) << "not a command bar";
     DestroyWindow(bar);
