@@ -38,6 +38,8 @@ data=$("$probe" "$prefix/bin")
 [[ $(realpath "$data") == "$(realpath "$prefix/share/korvane")" ]] ||
     fail "the program looks for its data in $data, not in share/korvane"
 diff -r "$build/data" "$data" >"$work/diff" || fail "installed data differs from the build's: $(cat "$work/diff")"
+stray=$(find "$data" -mindepth 1 ! -name '*.wav' ! -name '*.htm')
+[[ -z $stray ]] || fail "the data folder holds more than sounds and help: $stray"
 for name in kvrn_pop.wav kvrn_woopop.wav kvrn_end.wav kvrn_highscore.wav kvrn_undo.wav korvane.htm; do
     [[ -s $data/$name ]] || fail "no $name in the data folder"
 done
@@ -90,5 +92,17 @@ status=0
 wait "$korvane_pid" || status=$?
 korvane_pid=
 [[ $status -eq 0 ]] || fail "exit code $status, expected 0; stderr: $(cat "$work/stderr")"
-[[ ! -s $work/stderr ]] || fail "the program complained: $(cat "$work/stderr")"
+# SDL's disk driver announces itself; anything else on stderr is a complaint.
+grep -v "^CRITICAL: *\(You are using the SDL disk i/o audio driver\|Writing to file\)" "$work/stderr" \
+    >"$work/complaints" || true
+[[ ! -s $work/complaints ]] || fail "the program complained: $(cat "$work/complaints")"
+
+# A first run plays the startup demo, whose pops sound from the installed data folder: the
+# audio that reached the device is not all silence (silence is zero samples).
+[[ -s $work/audio.raw ]] || fail "no sound reached the audio device"
+[[ $(tr -d '\000' <"$work/audio.raw" | wc -c) -gt 0 ]] ||
+    fail "only silence reached the audio device: the sound files were not found"
+# The game kept its state in the fresh data folder.
+[[ $(stat -c %s "$XDG_DATA_HOME/korvane/korvane.dat") -eq 12988 ]] ||
+    fail "no save file of 12988 bytes in \$XDG_DATA_HOME/korvane"
 echo "installed into $prefix and ran: ok"
