@@ -28,7 +28,9 @@ int lockFd = -1;
 int listenFd = -1;
 bool otherRunning = false;
 std::string socketPath;
-std::thread listener;
+// Never destroyed while it runs: a program that ends through exit() (Xlib does so when the
+// display goes away) must not meet a joinable thread's destructor, which would abort it.
+std::thread* listener = nullptr;
 Uint32 raiseEvent = 0;
 
 void Unguarded(const char* why) {
@@ -154,7 +156,7 @@ void Claim() {
         raiseEvent = 0;
         return;
     }
-    listener = std::thread(Listen, listenFd, raiseEvent);
+    listener = new std::thread(Listen, listenFd, raiseEvent);
 }
 
 bool OtherCopyRunning() { return otherRunning; }
@@ -191,7 +193,11 @@ bool HandleEvent(const SDL_Event& event, SDL_Window* window) {
 void Release() {
     if (listenFd >= 0) {
         shutdown(listenFd, SHUT_RDWR);  // wakes the listener out of accept
-        if (listener.joinable()) listener.join();
+        if (listener != nullptr) {
+            listener->join();
+            delete listener;
+            listener = nullptr;
+        }
         close(listenFd);
         listenFd = -1;
         unlink(socketPath.c_str());  // still ours: we hold the lock until just below
