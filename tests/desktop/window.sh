@@ -32,6 +32,9 @@ fail() {
 # The program keeps its save file in the data folder: keep it away from the user's.
 export XDG_DATA_HOME=$work/data
 export HOME=$work
+# One copy runs per user: each case gets a lock of its own, so cases can run side by side.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 # No sound card is needed, and none should be touched.
 export SDL_AUDIODRIVER=dummy
