@@ -225,6 +225,20 @@ TEST_F(SettlingTest, FeedingTheLastReserveColumnDrawsAFreshReserveAtOnce) {
     EXPECT_EQ(reserveIndexSaved, 0);
 }
 
+TEST_F(SettlingTest, AFeedEndingOnTheLastReserveColumnLeavesAFreshReserve) {
+    gameRecord.style = STYLE_CONTINUOUS;
+    SetBoard({".A", ".A"});
+    gameRecord.reserveIndex = 24;
+    reserveIndexSaved = 3;
+    SetReserveColumn(24, {2, 2});
+    SetReserveColumn(0, {9, 9});  // the old reserve's first column, to be replaced
+    Settle();
+    EXPECT_EQ(BoardPicture(), (Picture{"CA", "CA"}));
+    EXPECT_EQ(gameRecord.reserveIndex, 0);
+    EXPECT_EQ(reserveIndexSaved, 0);
+    EXPECT_TRUE(gameRecord.reserve[0][0] >= 0 && gameRecord.reserve[0][0] <= 4);
+}
+
 TEST_F(SettlingTest, MegaShiftSlidesTheRefilledColumnsAfterASecondPause) {
     gameRecord.style = STYLE_MEGASHIFT;
     SetBoard({
