@@ -1,0 +1,155 @@
+# What the desktop test scripts share; sourced, never run. Each script gets, of its own:
+# a work folder, an X server, a data folder, a lock folder for the one-copy rule and a
+# stand-in for the desktop's document opener, so scripts run side by side never meet.
+# The sourcing script sets korvane (the program) and tools (the folder of the X tools).
+
+work=$(mktemp -d)
+xvfb_pid=
+korvane_pid=
+cover_pid=
+cleanup() {
+    [[ -n $korvane_pid ]] && kill -TERM "$korvane_pid" 2>/dev/null || true
+    [[ -n $cover_pid ]] && kill -TERM "$cover_pid" 2>/dev/null || true
+    [[ -n $xvfb_pid ]] && kill -TERM "$xvfb_pid" 2>/dev/null || true
+    [[ -n $xvfb_pid ]] && wait "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -s $work/stderr ]] && echo "program's stderr: $(cat "$work/stderr")" >&2
+    exit 1
+}
+
+# The program keeps its save file in the data folder: keep it away from the user's.
+export XDG_DATA_HOME=$work/data
+export HOME=$work
+save_file=$XDG_DATA_HOME/korvane/korvane.dat
+# One copy runs per user: each script gets a lock of its own.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+# No sound card is needed, and none should be touched.
+export SDL_AUDIODRIVER=dummy
+# Help opens with the desktop's opener: this one only writes down what it was asked to open.
+mkdir "$work/bin"
+opened=$work/opened
+cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+echo "\$*" >>"$opened"
+EOF
+chmod +x "$work/bin/xdg-open"
+export PATH=$work/bin:$PATH
+
+# Starts an X server on a free display number, chosen by the server itself so parallel
+# runs do not collide.
+start_x() {
+    mkfifo "$work/displayfd"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    local display
+    read -r -t 20 display <"$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=:$display
+}
+
+# Starts the program in the background; its stderr goes to $work/stderr.
+start_korvane() {
+    timeout 60 "$korvane" 2>"$work/stderr" &
+    korvane_pid=$!
+}
+
+# Waits for the program's window and sets $window to it.
+await_window() {
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Korvane$' | head -n 1) ||
+        fail "no window titled Korvane"
+    [[ -n $window ]] || fail "no window titled Korvane"
+}
+
+# Waits for the program and checks its exit code.
+expect_exit() {
+    local status=0
+    wait "$korvane_pid" || status=$?
+    korvane_pid=
+    [[ $status -eq $1 ]] || fail "exit code $status, expected $1"
+}
+
+# Runs a command every 50 ms until it succeeds; fails after the seconds given.
+# Usage: await SECONDS DESCRIPTION COMMAND...
+await() {
+    local deadline=$((SECONDS + $1)) what=$2
+    shift 2
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "timed out waiting for $what"
+        sleep 0.05
+    done
+}
+
+pixel_is() {
+    [[ $("$tools/xpixel" "$window" "$1" "$2") == "$3" ]]
+}
+
+# Waits until the pixel at x, y of the window has the colour.
+await_pixel() {
+    await 10 "pixel $1,$2 to be $3 (it is $("$tools/xpixel" "$window" "$1" "$2"))" pixel_is "$@"
+}
+
+# Checks a pixel that must already be drawn.
+expect_pixel() {
+    local got
+    got=$("$tools/xpixel" "$window" "$1" "$2") || fail "cannot read pixel $1,$2"
+    [[ $got == "$3" ]] || fail "pixel $1,$2 is $got, expected $3"
+}
+
+# The window at its starting size shows the device screen at scale 2: device point (x, y)
+# is window pixel (2x, 2y).
+click_device() {
+    xdotool mousemove --window "$window" $(($1 * 2 + 1)) $(($2 * 2 + 1)) click 1
+}
+
+# The 11 x 11 board as the window shows it: a line per row, a word per cell, alike for
+# cells that look alike, "=ffffff" for an empty one (see xgrid).
+board() {
+    "$tools/xgrid" "$window" 18 98 40 11 11
+}
+
+board_is_empty() {
+    [[ -z $(board | tr ' ' '\n' | grep -vx '=ffffff') ]]
+}
+
+board_has_bubbles() {
+    board | tr ' ' '\n' | grep -qvx '=ffffff'
+}
+
+board_is_full() {
+    [[ -z $(board | tr ' ' '\n' | grep '^=') ]]
+}
+
+# Waits until two looks at the board a moment apart agree, and prints it.
+stable_board() {
+    local deadline=$((SECONDS + 20)) last now
+    last=$(board)
+    for (( ; ; )); do
+        sleep 0.2
+        now=$(board)
+        [[ $now == "$last" ]] && break
+        ((SECONDS < deadline)) || fail "the board never came to rest"
+        last=$now
+    done
+    echo "$now"
+}
+
+# Keeps a picture of the window in the screenshot folder for a person to look at.
+shoot() {
+    "$tools/xshot" "$window" "$shots/$1.png" || fail "cannot take screenshot $1"
+}
+
+# A 32-bit little-endian word of the save file, signed.
+save_word() {
+    od -An -td4 -j "$1" -N4 "$save_file" | tr -d ' '
+}
+
+# The largest absolute value among the 16-bit samples of a raw audio file (0 if none).
+loudest_sample() {
+    od -An -v -td2 -w2 "$1" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }'
+}
