@@ -10,27 +10,12 @@
 #include "engine/records.h"
 #include "platform/headless/headless.h"
 #include "resources/resources.h"
+#include "tests/support/count_allocations.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 
-namespace {
-long allocations = 0;
-}  // namespace
-
-// Kept out of line: inlined into a caller, GCC pairs the malloc and free below with the
-// new-expression and warns of a mismatch that is not there.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using korvane::testing_support::allocations;
 
 namespace {
 

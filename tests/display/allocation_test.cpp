@@ -2,25 +2,9 @@
 // Every allocation of this test program is counted.
 #include "display/display.h"
 #include "tests/engine/game_fixture.h"
+#include "tests/support/count_allocations.h"
 
-#include <cstdlib>
-#include <new>
-
-namespace {
-long allocations = 0;
-}  // namespace
-
-// Kept out of line: inlined into a caller, GCC pairs the malloc and free below with the
-// new-expression and warns of a mismatch that is not there.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using korvane::testing_support::allocations;
 
 namespace korvane::testing {
 namespace {
