@@ -113,30 +113,22 @@ board() {
     "$tools/xgrid" "$window" 18 98 40 11 11
 }
 
+# How many of the board's cells show a bubble (a picture, not one colour) and how many are
+# empty (white).
+cells_showing() {
+    board | tr ' ' '\n' | grep -c "$1" || true
+}
+
 board_is_empty() {
-    [[ -z $(board | tr ' ' '\n' | grep -vx '=ffffff') ]]
+    [[ $(cells_showing '^=ffffff$') -eq 121 ]]
 }
 
 board_has_bubbles() {
-    board | tr ' ' '\n' | grep -qvx '=ffffff'
+    [[ $(cells_showing '^[0-9a-f]\{8\}$') -gt 0 ]]
 }
 
 board_is_full() {
-    [[ -z $(board | tr ' ' '\n' | grep '^=') ]]
-}
-
-# Waits until two looks at the board a moment apart agree, and prints it.
-stable_board() {
-    local deadline=$((SECONDS + 20)) last now
-    last=$(board)
-    for (( ; ; )); do
-        sleep 0.2
-        now=$(board)
-        [[ $now == "$last" ]] && break
-        ((SECONDS < deadline)) || fail "the board never came to rest"
-        last=$now
-    done
-    echo "$now"
+    [[ $(cells_showing '^[0-9a-f]\{8\}$') -eq 121 ]]
 }
 
 # Keeps a picture of the window in the screenshot folder for a person to look at.

@@ -21,6 +21,16 @@ status_part() {
     "$tools/xshot" "$window" "$1" 0 604 336 34
 }
 
+# The info line (score and group points), in window pixels.
+info_line() {
+    "$tools/xshot" "$window" "$1" 0 58 480 30
+}
+
+info_line_differs() {
+    info_line "$work/info-now.png"
+    ! cmp -s "$work/info-now.png" "$1"
+}
+
 sounded() {
     [[ -s $SDL_DISKAUDIOFILE && $(loudest_sample "$SDL_DISKAUDIOFILE") -gt 1000 ]]
 }
@@ -89,10 +99,13 @@ await_pixel $((2 * cell_x + 4)) $((2 * cell_y)) 000000
 expect_pixel $((2 * cell_x + 4)) $((2 * cell_y + 1)) 000000
 shoot 2-group-highlighted
 
-# The second tap pops it: the pop sounds, the board settles into another picture.
+# The second tap pops it: the pop sounds, the board settles into another picture, and
+# then the score changes in the info line (only after settling, so the board is final).
+info_line "$work/info-highlighted.png"
 click_device $((cell_x + 10)) $((cell_y + 10))
 await 10 "the pop to sound" sounded
-popped=$(stable_board)
+await 20 "the score to change" info_line_differs "$work/info-highlighted.png"
+popped=$(board)
 [[ $popped != "$dealt" ]] || fail "the board did not change after the pop"
 shoot 3-popped
 status_part "$work/status-popped.png"
