@@ -72,15 +72,15 @@ const Sound& Load(std::string_view folder, std::u16string_view name) {
     }
     Sound& sound = sounds[std::u16string(name)];
     const std::string path = FileIn(folder, name);
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec fileFormat{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &data, &length) == nullptr) {
+    if (SDL_LoadWAV(path.c_str(), &fileFormat, &data, &length) == nullptr) {
         return sound;
     }
     SDL_AudioCVT cvt{};
-    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, kFormat,
-                                  kChannels, kRate);
+    int built = SDL_BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels,
+                                  fileFormat.freq, kFormat, kChannels, kRate);
     if (built >= 0 && length > 0) {
         sound.samples.resize(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult));
         std::memcpy(sound.samples.data(), data, length);
