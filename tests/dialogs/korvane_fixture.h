@@ -8,6 +8,7 @@
 #include "engine/records.h"
 #include "platform/headless/dialog_script.h"
 #include "resources/resources.h"
+#include "tests/support/game_window.h"
 
 #include <gtest/gtest.h>
 
@@ -41,17 +42,8 @@ protected:
         plat::headless::Install();
         ResetAllRecords();
         hInstance = ProgramInstance();
-        plat::WNDCLASSW wc{};
-        wc.lpfnWndProc = MainWindowProc;
-        wc.hInstance = hInstance;
-        wc.hbrBackground = plat::GetStockObject(plat::WHITE_BRUSH);
-        wc.lpszClassName = u"Korvane";
-        ASSERT_TRUE(plat::RegisterClassW(&wc));
         // With no game and no demo, creating the window deals the first game.
-        hwndMain = plat::CreateWindowExW(0, u"Korvane", u"Korvane", plat::WS_VISIBLE, plat::CW_USEDEFAULT,
-                                         plat::CW_USEDEFAULT, plat::CW_USEDEFAULT, plat::CW_USEDEFAULT,
-                                         nullptr, nullptr, hInstance, nullptr);
-        ASSERT_NE(hwndMain, nullptr);
+        ASSERT_NE(testing_support::CreateGameWindow(MainWindowProc, hInstance), nullptr);
         UpdateCommandStates(hwndMain);
         plat::UpdateWindow(hwndMain);
         preferences.playSounds = 1;

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/records.h"
 #include "platform/headless/headless.h"
+#include "tests/support/game_window.h"
 
 #include <gtest/gtest.h>
 
@@ -83,26 +84,13 @@ protected:
         plat::headless::Install();
         ResetAllRecords();
         hInstance = instance;
-        plat::WNDCLASSW wc{};
-        wc.lpfnWndProc = TestWindowProc;
-        wc.hInstance = instance;
-        wc.hbrBackground = plat::GetStockObject(plat::WHITE_BRUSH);
-        wc.lpszClassName = u"Korvane";
-        ASSERT_TRUE(plat::RegisterClassW(&wc));
-        window = plat::CreateWindowExW(0, u"Korvane", u"Korvane", plat::WS_VISIBLE, plat::CW_USEDEFAULT,
-                                       plat::CW_USEDEFAULT, plat::CW_USEDEFAULT, plat::CW_USEDEFAULT,
-                                       nullptr, nullptr, instance, nullptr);
+        window = testing_support::CreateGameWindow(TestWindowProc, instance);
         ASSERT_NE(window, nullptr);
-        hwndMain = window;
         if (options.commandBar) {
-            ASSERT_NE(plat::CommandBar_Create(instance, window, ID_COMMANDBAR), nullptr);
+            ASSERT_NE(testing_support::AddCommandBar(window), nullptr);
         }
         if (options.statusBar) {
-            hwndStatus = plat::CreateStatusWindowW(static_cast<plat::LONG>(plat::WS_CHILD | plat::WS_VISIBLE),
-                                                   u"", window, ID_STATUSBAR);
-            ASSERT_NE(hwndStatus, nullptr);
-            const int32_t edges[2] = {169, -1};
-            plat::SendMessageW(hwndStatus, plat::SB_SETPARTS, 2, reinterpret_cast<plat::LPARAM>(edges));
+            ASSERT_NE(testing_support::AddStatusBar(window), nullptr);
         }
         plat::UpdateWindow(window);
         plat::headless::ClearLog();

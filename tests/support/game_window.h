@@ -1,0 +1,39 @@
+// A main window like the game's, headless: the class "Korvane" with a white background and
+// the given window procedure, filling the device screen; and the game's two bars on it.
+#pragma once
+
+#include "app/app.h"
+#include "engine/records.h"
+#include "platform/platform.h"
+
+namespace korvane::testing_support {
+
+// Registers the class, creates the window and records it in hwndMain. Null on failure.
+inline plat::HWND CreateGameWindow(plat::WNDPROC windowProc, plat::HINSTANCE instance) {
+    plat::WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hbrBackground = plat::GetStockObject(plat::WHITE_BRUSH);
+    windowClass.lpszClassName = u"Korvane";
+    if (!plat::RegisterClassW(&windowClass)) return nullptr;
+    hwndMain = plat::CreateWindowExW(0, u"Korvane", u"Korvane", plat::WS_VISIBLE, plat::CW_USEDEFAULT,
+                                     plat::CW_USEDEFAULT, plat::CW_USEDEFAULT, plat::CW_USEDEFAULT,
+                                     nullptr, nullptr, instance, nullptr);
+    return hwndMain;
+}
+
+// A plain 26-pixel command bar, as the info line's place depends on it.
+inline plat::HWND AddCommandBar(plat::HWND window) {
+    return plat::CommandBar_Create(hInstance, window, ID_COMMANDBAR);
+}
+
+// The status bar with the game's two parts, recorded in hwndStatus.
+inline plat::HWND AddStatusBar(plat::HWND window) {
+    hwndStatus = plat::CreateStatusWindowW(static_cast<plat::LONG>(plat::WS_CHILD | plat::WS_VISIBLE), u"",
+                                           window, ID_STATUSBAR);
+    const int32_t edges[2] = {169, -1};
+    plat::SendMessageW(hwndStatus, plat::SB_SETPARTS, 2, reinterpret_cast<plat::LPARAM>(edges));
+    return hwndStatus;
+}
+
+}  // namespace korvane::testing_support
