@@ -301,6 +301,8 @@ TEST(SdlBoundary, NoFileOutsideTheSdlBackEndIncludesAnSdlHeader) {
             }
             continue;
         }
+        // The benchmarks' floor is a bare SDL program by design: what a window costs at least.
+        if (fs::relative(p, root).generic_string() == "bench/floor.cpp") continue;
         const std::string ext = p.extension().string();
         if (ext != ".cpp" && ext != ".h" && ext != ".hpp" && ext != ".cc" && ext != ".c") continue;
         ++scanned;
