@@ -283,7 +283,7 @@ TEST_F(Headless, DrawingIsTracedWithItsWindowAndWhetherFromPaint) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Only platform/sdl/ may include SDL.
+// Only platform/sdl/ (and the benchmarks' floor program) may include SDL.
 
 TEST(SdlBoundary, NoFileOutsideTheSdlBackEndIncludesAnSdlHeader) {
     namespace fs = std::filesystem;
