@@ -19,7 +19,10 @@ using plat::BitmapResource;
 
 std::string Name(const BitmapResource& b) {
     if (b.name == nullptr) {
-        return "#" + std::to_string(b.id);
+        // Appended rather than concatenated: GCC 12 at -O3 reports a false overlap there.
+        std::string number = "#";
+        number += std::to_string(b.id);
+        return number;
     }
     std::string name;
     for (const char16_t* c = b.name; *c != 0; ++c) {
