@@ -11,6 +11,7 @@
 #include "platform/headless/headless.h"
 #include "resources/resources.h"
 #include "tests/support/count_allocations.h"
+#include "tests/support/game_window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,19 +33,9 @@ plat::HWND SetUpWindow() {
     plat::headless::SetLogging(false);
     ResetAllRecords();
     hInstance = ProgramInstance();
-    plat::WNDCLASSW wc{};
-    wc.lpfnWndProc = BenchWindowProc;
-    wc.hInstance = hInstance;
-    wc.hbrBackground = plat::GetStockObject(plat::WHITE_BRUSH);
-    wc.lpszClassName = u"Korvane";
-    plat::RegisterClassW(&wc);
-    plat::HWND window = plat::CreateWindowExW(0, u"Korvane", u"Korvane", plat::WS_VISIBLE, plat::CW_USEDEFAULT,
-                                              plat::CW_USEDEFAULT, plat::CW_USEDEFAULT, plat::CW_USEDEFAULT,
-                                              nullptr, nullptr, hInstance, nullptr);
-    hwndMain = window;
-    plat::CommandBar_Create(hInstance, window, ID_COMMANDBAR);
-    hwndStatus = plat::CreateStatusWindowW(static_cast<plat::LONG>(plat::WS_CHILD | plat::WS_VISIBLE), u"",
-                                           window, ID_STATUSBAR);
+    plat::HWND window = testing_support::CreateGameWindow(BenchWindowProc, hInstance);
+    testing_support::AddCommandBar(window);
+    testing_support::AddStatusBar(window);
     // Sounds off: the headless back end looks a cue's file name up in a map keyed by
     // std::u16string, which allocates on every cue; that is the test back end's cost, not
     // the game's.

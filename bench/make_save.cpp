@@ -17,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "resources/resources.h"
 #include "storage/storage.h"
+#include "tests/support/game_window.h"
 
 #include <cstdio>
 #include <utility>
@@ -40,19 +41,9 @@ plat::HWND SetUpWindow() {
     plat::headless::SetLogging(false);
     ResetAllRecords();
     hInstance = ProgramInstance();
-    plat::WNDCLASSW wc{};
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = hInstance;
-    wc.hbrBackground = plat::GetStockObject(plat::WHITE_BRUSH);
-    wc.lpszClassName = u"Korvane";
-    plat::RegisterClassW(&wc);
-    plat::HWND window = plat::CreateWindowExW(0, u"Korvane", u"Korvane", plat::WS_VISIBLE, plat::CW_USEDEFAULT,
-                                              plat::CW_USEDEFAULT, plat::CW_USEDEFAULT, plat::CW_USEDEFAULT,
-                                              nullptr, nullptr, hInstance, nullptr);
-    hwndMain = window;
-    plat::CommandBar_Create(hInstance, window, ID_COMMANDBAR);
-    hwndStatus = plat::CreateStatusWindowW(static_cast<plat::LONG>(plat::WS_CHILD | plat::WS_VISIBLE), u"",
-                                           window, ID_STATUSBAR);
+    plat::HWND window = testing_support::CreateGameWindow(WindowProc, hInstance);
+    testing_support::AddCommandBar(window);
+    testing_support::AddStatusBar(window);
     return window;
 }
 
