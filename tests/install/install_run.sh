@@ -10,21 +10,8 @@ app_id=$2
 probe=$3
 xclose=$4
 
-work=$(mktemp -d)
-xvfb_pid=
-korvane_pid=
-cleanup() {
-    [[ -n $korvane_pid ]] && kill -TERM "$korvane_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill -TERM "$xvfb_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# The work folder, cleanup, fail, start_x and a private data and lock folder come from here.
+source "$(dirname "$0")/../desktop/desktop.sh"
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
@@ -63,19 +50,11 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainf
 [[ -s $prefix/share/man/man6/korvane.6 ]] || fail "no man page"
 
 # A first start of the installed program, as the menu entry starts it: by name, from PATH.
-mkdir -m 700 "$work/runtime"
-export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime HOME=$work
 export PATH=$prefix/bin:$PATH
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 # Any sound goes to a file, never to a sound card.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
 
-# A free display number, chosen by the server itself so parallel runs do not collide.
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t 20 display <"$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$display
+start_x
 
 (cd "$work" && exec timeout 60 "$exec_name" 2>"$work/stderr") &
 korvane_pid=$!
