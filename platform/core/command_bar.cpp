@@ -170,12 +170,6 @@ void Draw(HWND hwnd, HDC dc) {
     }
 }
 
-void Redraw(HWND hwnd) {
-    HDC dc = GetDC(hwnd);
-    Draw(hwnd, dc);
-    ReleaseDC(hwnd, dc);
-}
-
 POINT ClientPoint(LPARAM lParam) {
     return {static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam))),
             static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lParam)))};
@@ -199,7 +193,7 @@ void OnPenDown(HWND hwnd, POINT p) {
     if (b < 0 || !IsEnabled(bar->buttons[static_cast<size_t>(b)])) return;
     bar->pressed = b;
     bar->pressedInside = true;
-    Redraw(hwnd);
+    RedrawWith(hwnd, Draw);
 }
 
 void OnPenMove(HWND hwnd, POINT p) {
@@ -208,7 +202,7 @@ void OnPenMove(HWND hwnd, POINT p) {
     const bool inside = Contains(LayOut(*bar).buttons[static_cast<size_t>(bar->pressed)], p.x, p.y);
     if (inside == bar->pressedInside) return;
     bar->pressedInside = inside;
-    Redraw(hwnd);
+    RedrawWith(hwnd, Draw);
 }
 
 void OnPenUp(HWND hwnd, POINT p) {
@@ -219,7 +213,7 @@ void OnPenUp(HWND hwnd, POINT p) {
     const bool inside = Contains(LayOut(*bar).buttons[static_cast<size_t>(bar->pressed)], p.x, p.y);
     bar->pressed = -1;
     bar->pressedInside = false;
-    Redraw(hwnd);
+    RedrawWith(hwnd, Draw);
     // Greyed while the pen was down: nothing.
     if (inside && IsEnabled(b)) {
         PostMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(b.idCommand), 0),
@@ -232,7 +226,7 @@ LRESULT AddButtons(HWND hwnd, WPARAM count, LPARAM lParam) {
     const auto* buttons = reinterpret_cast<const TBBUTTON*>(lParam);
     if (buttons == nullptr || count > kMaxButtons - bar->buttons.size()) return FALSE;
     bar->buttons.insert(bar->buttons.end(), buttons, buttons + count);
-    Redraw(hwnd);
+    RedrawWith(hwnd, Draw);
     return TRUE;
 }
 
@@ -265,7 +259,7 @@ LRESULT EnableButton(HWND hwnd, WPARAM id, LPARAM enable) {
         } else {
             b.fsState = static_cast<BYTE>(b.fsState & ~TBSTATE_ENABLED);
         }
-        Redraw(hwnd);
+        RedrawWith(hwnd, Draw);
         return TRUE;
     }
     return FALSE;
@@ -301,7 +295,7 @@ int32_t AddImages(HWND hwnd, HBITMAP bitmap, int32_t count) {
     }
     SelectObject(memory, previous);
     DeleteDC(memory);
-    Redraw(hwnd);
+    RedrawWith(hwnd, Draw);
     return first;
 }
 
@@ -344,7 +338,7 @@ HMENU CommandBarMenu(HWND bar) {
 }
 
 void RedrawCommandBar(HWND bar) {
-    if (StateOf(bar) != nullptr) Redraw(bar);
+    if (StateOf(bar) != nullptr) RedrawWith(bar, Draw);
 }
 
 void CommandBarHover(HWND hwnd, int32_t x, int32_t y) {
@@ -377,13 +371,8 @@ LRESULT CommandBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (StateOf(hwnd) == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Draw(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintWith(hwnd, Draw);
     case WM_LBUTTONDOWN:
         OnPenDown(hwnd, ClientPoint(lParam));
         return 0;
@@ -426,7 +415,7 @@ BOOL CommandBar_InsertMenubar(HWND commandBar, HINSTANCE instance, WORD menuId, 
     if (menu == nullptr) return FALSE;
     FreeMenu(bar->menu);
     bar->menu = menu;
-    Redraw(commandBar);
+    RedrawWith(commandBar, Draw);
     return TRUE;
 }
 

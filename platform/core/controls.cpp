@@ -45,22 +45,6 @@ void Frame(HDC dc, const RECT& r, int32_t thickness, uint32_t rgb) {
     for (const RECT& e : edges) FillRectColour(dc, &e, rgb);
 }
 
-// Draw through a fresh context of the window's client area, released afterwards.
-template <typename Draw>
-void Redraw(HWND hwnd, Draw draw) {
-    HDC dc = GetDC(hwnd);
-    if (dc != nullptr) draw(hwnd, dc);
-    ReleaseDC(hwnd, dc);
-}
-
-template <typename Draw>
-LRESULT Paint(HWND hwnd, Draw draw) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (dc != nullptr) draw(hwnd, dc);
-    EndPaint(hwnd, &ps);
-    return 0;
-}
 
 void NotifyParent(HWND control, WORD code) {
     const Window* w = LookupWindow(control);
@@ -277,7 +261,7 @@ void SetHot(HWND combo, int32_t hot) {
     ComboState* s = StateOf<ComboState>(combo);
     if (s == nullptr || s->hot == hot) return;
     s->hot = hot;
-    Redraw(s->list, DrawList);
+    RedrawWith(s->list, DrawList);
 }
 
 // Open the list and take the pen until it closes: the list's own loop sees every tap and
@@ -299,8 +283,8 @@ void DropDown(HWND combo) {
     if (s->list == nullptr) return;
     const HWND list = s->list;
     openList = list;
-    Redraw(list, DrawList);
-    Redraw(combo, DrawCombo);
+    RedrawWith(list, DrawList);
+    RedrawWith(combo, DrawCombo);
 
     bool penInList = false;
     int32_t chosen = -1;
@@ -356,7 +340,7 @@ void DropDown(HWND combo) {
     const bool changed = chosen >= 0 && chosen != s->selection;
     if (chosen >= 0) s->selection = chosen;
     ShowSelection(combo, *s);
-    Redraw(combo, DrawCombo);
+    RedrawWith(combo, DrawCombo);
     if (changed) NotifyParent(combo, CBN_SELCHANGE);
 }
 
@@ -383,14 +367,14 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_PAINT:
-        return Paint(hwnd, DrawStatic);
+        return PaintWith(hwnd, DrawStatic);
     case WM_SETTEXT: {
         const LRESULT done = DefWindowProcW(hwnd, message, wParam, lParam);
-        Redraw(hwnd, DrawStatic);
+        RedrawWith(hwnd, DrawStatic);
         return done;
     }
     case kMsgEnableChanged:
-        Redraw(hwnd, DrawStatic);
+        RedrawWith(hwnd, DrawStatic);
         return 0;
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -404,13 +388,13 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         AttachState<ButtonState>(hwnd);
         return 0;
     case WM_PAINT:
-        return Paint(hwnd, DrawButton);
+        return PaintWith(hwnd, DrawButton);
     case BM_GETCHECK:
         return s != nullptr && s->checked ? 1 : 0;
     case BM_SETCHECK:
         if (s != nullptr) {
             s->checked = wParam != 0;
-            Redraw(hwnd, DrawButton);
+            RedrawWith(hwnd, DrawButton);
         }
         return 0;
     case WM_LBUTTONDOWN:
@@ -418,12 +402,12 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         s->penDown = true;
         s->pressed = true;
         if ((LookupWindow(hwnd)->style & WS_TABSTOP) != 0) SetFocus(hwnd);
-        Redraw(hwnd, DrawButton);
+        RedrawWith(hwnd, DrawButton);
         return 0;
     case WM_MOUSEMOVE:
         if (s != nullptr && s->penDown && s->pressed != Inside(hwnd, ClientPoint(lParam))) {
             s->pressed = !s->pressed;
-            Redraw(hwnd, DrawButton);
+            RedrawWith(hwnd, DrawButton);
         }
         return 0;
     case WM_LBUTTONUP: {
@@ -432,7 +416,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         s->pressed = false;
         const bool inside = Inside(hwnd, ClientPoint(lParam));
         if (inside && IsCheckBox(LookupWindow(hwnd))) s->checked = !s->checked;
-        Redraw(hwnd, DrawButton);
+        RedrawWith(hwnd, DrawButton);
         // Last: the dialog may end or destroy the button in answer.
         if (inside) NotifyParent(hwnd, BN_CLICKED);
         return 0;
@@ -442,12 +426,12 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_SETTEXT: {
         const LRESULT done = DefWindowProcW(hwnd, message, wParam, lParam);
-        Redraw(hwnd, DrawButton);
+        RedrawWith(hwnd, DrawButton);
         return done;
     }
     case kMsgEnableChanged:
         if (s != nullptr && wParam == 0) *s = ButtonState{s->checked, false, false};
-        Redraw(hwnd, DrawButton);
+        RedrawWith(hwnd, DrawButton);
         return 0;
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -466,7 +450,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_PAINT:
-        return Paint(hwnd, DrawCombo);
+        return PaintWith(hwnd, DrawCombo);
     case CB_ADDSTRING: {
         if (s == nullptr) return CB_ERR;
         const auto text = reinterpret_cast<LPCWSTR>(lParam);
@@ -478,7 +462,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         // Anything but an item's index leaves the list without a selection.
         s->selection = wParam < s->items.size() ? static_cast<int32_t>(wParam) : -1;
         ShowSelection(hwnd, *s);
-        Redraw(hwnd, DrawCombo);
+        RedrawWith(hwnd, DrawCombo);
         return s->selection >= 0 ? s->selection : CB_ERR;
     case CB_GETCURSEL:
         return s != nullptr && s->selection >= 0 ? s->selection : CB_ERR;
@@ -492,7 +476,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (ForwardDialogKey(hwnd, wParam, lParam)) return 0;
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case kMsgEnableChanged:
-        Redraw(hwnd, DrawCombo);
+        RedrawWith(hwnd, DrawCombo);
         return 0;
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -500,7 +484,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) return Paint(hwnd, DrawList);
+    if (message == WM_PAINT) return PaintWith(hwnd, DrawList);
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

@@ -352,11 +352,10 @@ void TrackMenubar(HWND bar, int32_t popup) {
 
 LRESULT MenuDropDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (hwnd == tracking.dropDown) DrawDropDown(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
+        // A drop-down left over from a menu that has closed draws nothing.
+        return PaintWith(hwnd, [](HWND h, HDC dc) {
+            if (h == tracking.dropDown) DrawDropDown(h, dc);
+        });
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -317,4 +317,18 @@ void Activate(bool active) {
 
 }  // namespace input
 
+LRESULT PaintWith(HWND hwnd, DrawProc draw) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc != nullptr) draw(hwnd, dc);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+void RedrawWith(HWND hwnd, DrawProc draw) {
+    HDC dc = GetDC(hwnd);
+    if (dc != nullptr) draw(hwnd, dc);
+    ReleaseDC(hwnd, dc);
+}
+
 }  // namespace plat

@@ -59,12 +59,6 @@ void Draw(HWND hwnd, HDC dc) {
     }
 }
 
-void Redraw(HWND hwnd) {
-    HDC dc = GetDC(hwnd);
-    Draw(hwnd, dc);
-    ReleaseDC(hwnd, dc);
-}
-
 void Layout(HWND hwnd) {
     const Window* w = LookupWindow(hwnd);
     RECT parent;
@@ -77,7 +71,7 @@ void Layout(HWND hwnd) {
         MoveWindow(hwnd, want.left, want.top, want.right - want.left, h, FALSE);  // sizes again
         return;
     }
-    Redraw(hwnd);
+    RedrawWith(hwnd, Draw);
 }
 
 void SetText(HWND hwnd, size_t part, LPCWSTR text) {
@@ -86,7 +80,7 @@ void SetText(HWND hwnd, size_t part, LPCWSTR text) {
     bar->texts[part] = text != nullptr ? text : u"";
     TraceToBackend(TraceEvent{TraceEvent::Kind::Status, hwnd, static_cast<int32_t>(part), 0, 0, 0, 0,
                               bar->texts[part].c_str(), false});
-    Redraw(hwnd);
+    RedrawWith(hwnd, Draw);
 }
 
 }  // namespace
@@ -105,13 +99,8 @@ LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         // The parent tells the bar its own size changed; the bar finds its new place.
         Layout(hwnd);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Draw(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintWith(hwnd, Draw);
     case WM_SETTEXT:
         SetText(hwnd, 0, reinterpret_cast<LPCWSTR>(lParam));
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -121,7 +110,7 @@ LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (bar == nullptr || rights == nullptr || wParam == 0 || wParam > kMaxParts) return FALSE;
         bar->parts = static_cast<int32_t>(wParam);
         std::copy_n(rights, wParam, bar->rights.begin());
-        Redraw(hwnd);
+        RedrawWith(hwnd, Draw);
         return TRUE;
     }
     case SB_SETTEXT: {

@@ -59,13 +59,7 @@ void HideTooltip() {
 HWND ShownTooltip() { return LookupWindow(tooltip) != nullptr ? tooltip : nullptr; }
 
 LRESULT TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Draw(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    if (message == WM_PAINT) return PaintWith(hwnd, Draw);
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

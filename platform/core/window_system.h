@@ -171,6 +171,13 @@ void ResetServices();
 // Send a notice to the back end, if one is installed.
 void TraceToBackend(const TraceEvent& event);
 
+// A control's drawing routine, and the two ways it runs: answering WM_PAINT (the update
+// region is validated even when nothing can be drawn), or at once when the control's state
+// changed, through a fresh context released afterwards.
+using DrawProc = void (*)(HWND hwnd, HDC dc);
+LRESULT PaintWith(HWND hwnd, DrawProc draw);
+void RedrawWith(HWND hwnd, DrawProc draw);
+
 // Built-in window procedures (one file each).
 LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CommandBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
