@@ -22,20 +22,9 @@ namespace {
 
 using namespace korvane;
 
-plat::LRESULT BenchWindowProc(plat::HWND hwnd, plat::UINT message, plat::WPARAM wParam,
-                              plat::LPARAM lParam) {
-    return plat::DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 // The game's window as the program has it: command bar on top, status bar below.
 plat::HWND SetUpWindow() {
-    plat::headless::Install();
-    plat::headless::SetLogging(false);
-    ResetAllRecords();
-    hInstance = ProgramInstance();
-    plat::HWND window = testing_support::CreateGameWindow(BenchWindowProc, hInstance);
-    testing_support::AddCommandBar(window);
-    testing_support::AddStatusBar(window);
+    plat::HWND window = testing_support::SetUpQuietGameWindow();
     // Sounds off: the headless back end looks a cue's file name up in a map keyed by
     // std::u16string, which allocates on every cue; that is the test back end's cost, not
     // the game's.

@@ -31,21 +31,8 @@ using namespace korvane;
 constexpr int kClickBudget = 100;
 constexpr uint32_t kLastSeed = 10000;
 
-plat::LRESULT WindowProc(plat::HWND hwnd, plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
-    return plat::DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 // The game's window as the program has it, so dealing and settling draw where they would.
-plat::HWND SetUpWindow() {
-    plat::headless::Install();
-    plat::headless::SetLogging(false);
-    ResetAllRecords();
-    hInstance = ProgramInstance();
-    plat::HWND window = testing_support::CreateGameWindow(WindowProc, hInstance);
-    testing_support::AddCommandBar(window);
-    testing_support::AddStatusBar(window);
-    return window;
-}
+plat::HWND SetUpWindow() { return testing_support::SetUpQuietGameWindow(); }
 
 void Deal(uint32_t seed) {
     plat::headless::SetRandom({seed});

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "resources/resources.h"
 #include "storage/storage.h"
+#include "tests/support/record_image.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -50,19 +51,7 @@ long FileSize(const std::string& path) {
     return size;
 }
 
-std::vector<uint8_t> RecordImage() {
-    std::vector<uint8_t> image;
-    auto append = [&image](const auto& record) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-        image.insert(image.end(), bytes, bytes + sizeof record);
-    };
-    append(board);
-    append(gameRecord);
-    append(playRecord);
-    append(preferences);
-    append(statsTable);
-    return image;
-}
+using testing_support::RecordImage;
 
 plat::LRESULT PlainWindowProc(plat::HWND hwnd, plat::UINT message, plat::WPARAM wParam,
                               plat::LPARAM lParam) {

@@ -3,6 +3,7 @@
 #include "storage/storage.h"
 
 #include "data_folder.h"
+#include "tests/support/record_image.h"
 
 #include <gtest/gtest.h>
 
@@ -57,20 +58,7 @@ Bytes PatternFile() {
     return file;
 }
 
-// The five saved records as they stand in memory, to compare two loads.
-Bytes RecordImage() {
-    Bytes image;
-    auto append = [&image](const auto& record) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-        image.insert(image.end(), bytes, bytes + sizeof record);
-    };
-    append(board);
-    append(gameRecord);
-    append(playRecord);
-    append(preferences);
-    append(statsTable);
-    return image;
-}
+using testing_support::RecordImage;
 
 // What a first run followed by an exit writes.
 Bytes FirstRunFile() {

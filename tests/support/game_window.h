@@ -4,7 +4,9 @@
 
 #include "app/app.h"
 #include "engine/records.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "resources/resources.h"
 
 namespace korvane::testing_support {
 
@@ -34,6 +36,19 @@ inline plat::HWND AddStatusBar(plat::HWND window) {
     const int32_t edges[2] = {169, -1};
     plat::SendMessageW(hwndStatus, plat::SB_SETPARTS, 2, reinterpret_cast<plat::LPARAM>(edges));
     return hwndStatus;
+}
+
+// A fresh headless run with the program's resources and its window as the program has it
+// (command bar on top, status bar below), logging off: for measuring, not for asserting.
+inline plat::HWND SetUpQuietGameWindow() {
+    plat::headless::Install();
+    plat::headless::SetLogging(false);
+    ResetAllRecords();
+    hInstance = ProgramInstance();
+    plat::HWND window = CreateGameWindow(plat::DefWindowProcW, hInstance);
+    AddCommandBar(window);
+    AddStatusBar(window);
+    return window;
 }
 
 }  // namespace korvane::testing_support
