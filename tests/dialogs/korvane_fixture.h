@@ -61,20 +61,9 @@ protected:
         const int32_t firstRow = 11 - static_cast<int32_t>(rows.size());
         for (int32_t i = 0; i < 11; ++i) {
             for (int32_t j = 0; j < 11; ++j) {
-                Cell& cell = CellAt(i, j);
-                cell.x = 9 + 20 * i;
-                cell.y = 49 + 20 * j;
                 const int32_t r = j - firstRow;
-                if (r < 0 || i >= static_cast<int32_t>(rows[static_cast<size_t>(r)].size())) continue;
-                const char c = rows[static_cast<size_t>(r)][static_cast<size_t>(i)];
-                if (c >= 'A' && c <= 'E') {
-                    cell.color = c - 'A';
-                    cell.occupied = 1;
-                } else if (c >= 'a' && c <= 'e') {
-                    cell.color = c - 'a';
-                    cell.occupied = 1;
-                    cell.marked = 1;
-                }
+                const bool drawn = r >= 0 && i < static_cast<int32_t>(rows[static_cast<size_t>(r)].size());
+                testing_support::SetCellFromPicture(i, j, drawn ? rows[static_cast<size_t>(r)][static_cast<size_t>(i)] : '.');
             }
         }
         playRecord.scoreSlot = 0;

@@ -109,18 +109,7 @@ inline void SetBoard(const std::vector<std::string>& rows) {
     gameRecord.cellSize = 20;
     for (int32_t j = 0; j < gameRecord.rows; ++j) {
         for (int32_t i = 0; i < gameRecord.columns; ++i) {
-            const char c = rows[static_cast<size_t>(j)][static_cast<size_t>(i)];
-            Cell& cell = CellAt(i, j);
-            cell.x = 9 + 20 * i;
-            cell.y = 49 + 20 * j;
-            if (c >= 'A' && c <= 'E') {
-                cell.color = c - 'A';
-                cell.occupied = 1;
-            } else if (c >= 'a' && c <= 'e') {
-                cell.color = c - 'a';
-                cell.occupied = 1;
-                cell.marked = 1;
-            }
+            testing_support::SetCellFromPicture(i, j, rows[static_cast<size_t>(j)][static_cast<size_t>(i)]);
         }
     }
 }

@@ -51,4 +51,20 @@ inline plat::HWND SetUpQuietGameWindow() {
     return window;
 }
 
+// One character of a board picture into a cell: '.' empty, 'A'..'E' kinds 0..4, lower
+// case 'a'..'e' the same kinds marked. The cell takes its place on the 20-pixel grid.
+inline void SetCellFromPicture(int32_t column, int32_t row, char c) {
+    Cell& cell = CellAt(column, row);
+    cell.x = 9 + 20 * column;
+    cell.y = 49 + 20 * row;
+    if (c >= 'A' && c <= 'E') {
+        cell.color = c - 'A';
+        cell.occupied = 1;
+    } else if (c >= 'a' && c <= 'e') {
+        cell.color = c - 'a';
+        cell.occupied = 1;
+        cell.marked = 1;
+    }
+}
+
 }  // namespace korvane::testing_support
