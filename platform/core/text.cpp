@@ -1,21 +1,13 @@
 // The system font and DrawTextW.
 //
-// One proportional font, embedded at build time (font_data.S), rasterised by FreeType in
-// monochrome with the font's own hinting, so glyphs stay crisp at every whole scale. Glyphs
-// are rendered once and kept.
+// One proportional font, rasterised at build time in monochrome with the font's own hinting
+// (font_table.h), so glyphs stay crisp at every whole scale and every back end draws the
+// same pixels.
+#include "platform/core/font_table.h"
 #include "platform/core/window_system.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <unordered_map>
-
-extern "C" const unsigned char korvane_font_data[];
-extern "C" const uint64_t korvane_font_size;
 
 namespace plat {
 
@@ -23,81 +15,33 @@ namespace {
 
 using i64 = int64_t;
 
-// 10 pixels keeps a 134-unit dialog inside the 240-pixel screen (average width about 6.15).
-constexpr FT_UInt kPixelSize = 10;
 // Longest text drawn in one call; longer texts are cut there.
 constexpr size_t kMaxText = 1024;
 constexpr size_t kMaxLines = 64;
 
-struct Glyph {
-    int32_t advance = 0;
-    int32_t left = 0;   // from the pen position to the bitmap's left edge
-    int32_t top = 0;    // from the baseline up to the bitmap's top edge
-    int32_t width = 0;
-    int32_t rows = 0;
-    std::vector<uint8_t> ink;  // one byte a pixel, 1 = ink
-};
-
 struct Font {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    FontMetrics metrics{};
-    std::unordered_map<char32_t, Glyph> glyphs;
+    const FontTable& table;
+    FontMetrics metrics;
 };
 
-[[noreturn]] void FontFailure(const char* what) {
-    std::fprintf(stderr, "korvane: the system font cannot be used: %s\n", what);
-    std::abort();
+const GlyphImage& GlyphOf(const Font& font, char32_t c) {
+    const GlyphImage* end = font.table.glyphs + font.table.count;
+    const GlyphImage* found = std::lower_bound(font.table.glyphs, end, c,
+                                               [](const GlyphImage& g, char32_t code) { return g.code < code; });
+    return found != end && found->code == c ? *found : font.table.missing;
 }
-
-const Glyph& GlyphOf(Font& font, char32_t c);
 
 Font& TheFont() {
     static Font font = [] {
-        Font f;
-        if (FT_Init_FreeType(&f.library) != 0) FontFailure("FreeType did not start");
-        if (FT_New_Memory_Face(f.library, korvane_font_data, static_cast<FT_Long>(korvane_font_size), 0,
-                               &f.face) != 0) {
-            FontFailure("the embedded font file is not readable");
-        }
-        if (FT_Set_Pixel_Sizes(f.face, 0, kPixelSize) != 0) FontFailure("no 10-pixel size");
-        const FT_Size_Metrics& m = f.face->size->metrics;
-        f.metrics.ascent = static_cast<int32_t>((m.ascender + 32) >> 6);
-        f.metrics.height = static_cast<int32_t>((m.height + 32) >> 6);
+        Font f{kSystemFontTable, {}};
+        f.metrics.ascent = f.table.ascent;
+        f.metrics.height = f.table.height;
+        int32_t sum = 0;
+        for (char32_t c = 'A'; c <= 'Z'; ++c) sum += GlyphOf(f, c).advance + GlyphOf(f, c + 32).advance;
+        f.metrics.averageWidth = sum / 52.0;
         return f;
     }();
-    static const bool averaged = [] {
-        int32_t sum = 0;
-        for (char32_t c = 'A'; c <= 'Z'; ++c) sum += GlyphOf(font, c).advance + GlyphOf(font, c + 32).advance;
-        font.metrics.averageWidth = sum / 52.0;
-        return true;
-    }();
-    (void)averaged;
     return font;
-}
-
-const Glyph& GlyphOf(Font& font, char32_t c) {
-    auto found = font.glyphs.find(c);
-    if (found != font.glyphs.end()) return found->second;
-    Glyph g;
-    if (FT_Load_Char(font.face, c, FT_LOAD_TARGET_MONO) == 0 &&
-        FT_Render_Glyph(font.face->glyph, FT_RENDER_MODE_MONO) == 0) {
-        const FT_GlyphSlot slot = font.face->glyph;
-        const FT_Bitmap& b = slot->bitmap;
-        g.advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
-        g.left = slot->bitmap_left;
-        g.top = slot->bitmap_top;
-        g.width = static_cast<int32_t>(b.width);
-        g.rows = static_cast<int32_t>(b.rows);
-        g.ink.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.rows));
-        for (int32_t y = 0; y < g.rows; ++y) {
-            const unsigned char* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
-            for (int32_t x = 0; x < g.width; ++x) {
-                g.ink[static_cast<size_t>(y * g.width + x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
-            }
-        }
-    }
-    return font.glyphs.emplace(c, std::move(g)).first->second;
 }
 
 // The characters a text shows: prefix marks taken out unless DT_NOPREFIX, surrogate pairs
@@ -281,7 +225,7 @@ int32_t DrawTextW(HDC hdc, LPCWSTR text, int32_t length, RECT* rect, UINT format
         for (size_t i = line.begin; i < line.end && x < clip.right; ++i) {
             const char32_t c = chars[i];
             if (c < 0x20) continue;
-            const Glyph& g = GlyphOf(font, c);
+            const GlyphImage& g = GlyphOf(font, c);
             const i64 gx = x + g.left;
             const i64 gy = baseline - g.top;
             for (int32_t row = 0; row < g.rows; ++row) {
@@ -290,7 +234,7 @@ int32_t DrawTextW(HDC hdc, LPCWSTR text, int32_t length, RECT* rect, UINT format
                 for (int32_t col = 0; col < g.width; ++col) {
                     const i64 px = gx + col;
                     if (px < clip.left || px >= clip.right) continue;
-                    if (g.ink[static_cast<size_t>(row * g.width + col)] != 0) {
+                    if (g.Ink(col, row)) {
                         s.pixels[py * s.stride + px] = s.textColour;
                     }
                 }

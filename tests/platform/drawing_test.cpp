@@ -1,5 +1,6 @@
 // Drawing: exact pixels of the primitives, bitmaps from a module's resources, clipping of
 // any coordinates, text, and the composition of windows into the screen.
+#include "platform/core/font_table.h"
 #include "tests/platform/platform_test_support.h"
 
 #include <array>
@@ -395,6 +396,34 @@ TEST_F(Text, GlyphsAreMonochrome) {
         }
     }
     EXPECT_GT(ink, 50);
+}
+
+// Latin-1 is drawn from the font; anything past it (here a Cyrillic letter the font file
+// does have) as the font's missing-glyph box, the same width as the box.
+TEST_F(Text, CharactersOutsideLatin1DrawAsTheMissingGlyphBox) {
+    const GlyphImage& box = kSystemFontTable.missing;
+    ASSERT_GT(box.width, 2);
+    ASSERT_GT(box.rows, 2);
+    std::string expected;
+    for (int32_t y = 0; y < box.rows; ++y) {
+        for (int32_t x = 0; x < box.width; ++x) expected += box.Ink(x, y) ? '#' : '.';
+        expected += '\n';
+    }
+    EXPECT_EQ(expected.substr(0, static_cast<size_t>(box.width)), std::string(static_cast<size_t>(box.width), '#'))
+        << "the box's top edge is solid";
+
+    const HWND main = Main();
+    Pump();
+    const int32_t baseline = 20 + SystemFont().ascent;
+    OnMain(main, [](HDC dc) {
+        RECT r{10, 20, 240, 40};
+        DrawTextW(dc, u"\u0416\u00E9", -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+    });
+    EXPECT_EQ(Picture(10 + box.left, baseline - box.top, box.width, box.rows), expected);
+    EXPECT_EQ(TextWidth(u"\u0416", -1), box.advance);
+    const RECT accented = InkBounds(10 + box.advance, 20, 240, 40);
+    EXPECT_LT(accented.top, baseline - SystemFont().ascent / 2) << "the accent of the e is drawn";
+    EXPECT_NE(TextWidth(u"\u00E9", -1), 0);
 }
 
 TEST_F(Text, ColourAndTransparentBackgroundForGreyedText) {

@@ -1,0 +1,18 @@
+# The generators the build runs on the build machine (tools/). A cross build, such as the
+# web page's, has no compiler for this machine: it takes them from a native build folder
+# given as KORVANE_HOST_TOOLS, which exports them.
+if(CMAKE_CROSSCOMPILING)
+  if(NOT EXISTS ${KORVANE_HOST_TOOLS}/korvane_generators.cmake)
+    message(FATAL_ERROR "A cross build needs -DKORVANE_HOST_TOOLS=<a native build folder that has been built>")
+  endif()
+  include(${KORVANE_HOST_TOOLS}/korvane_generators.cmake)
+  return()
+endif()
+
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+add_executable(korvane_make_font ${CMAKE_CURRENT_LIST_DIR}/make_font.cpp)
+target_link_libraries(korvane_make_font PRIVATE PkgConfig::FREETYPE)
+
+add_executable(korvane_make_sounds ${CMAKE_CURRENT_LIST_DIR}/make_sounds.cpp)
+
+export(TARGETS korvane_make_font korvane_make_sounds FILE ${CMAKE_BINARY_DIR}/korvane_generators.cmake)
