@@ -52,7 +52,8 @@ public:
     // Block until at least one input event has been handed to the window system through
     // the input functions below. Called when a message loop has nothing left to do.
     virtual void WaitForInput() = 0;
-    // Block the thread for the given time (the headless back end only records it).
+    // Block the thread for the given time, showing the screen first (the headless back end
+    // only records it).
     virtual void Sleep(uint32_t milliseconds) = 0;
     // Milliseconds since some fixed moment.
     virtual uint32_t TickCount() = 0;

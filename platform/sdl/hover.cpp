@@ -1,30 +1,21 @@
 #include "platform/sdl/hover.h"
 
-#include "platform/backend.h"
+#include "platform/shared/rest_timer.h"
 
 namespace plat::sdl::hover {
 
 namespace {
 
-bool pending = false;
-Uint64 due = 0;
-int32_t restX = 0;
-int32_t restY = 0;
-
-void Cancel() {
-    pending = false;
-    input::HoverEnd();
-}
-
-void Start(int32_t x, int32_t y, const Placement& place) {
-    input::HoverEnd();
-    pending = ToDevice(place, x, y, &restX, &restY);
-    due = SDL_GetTicks64() + kRestMilliseconds;
+void Start(int32_t x, int32_t y, const shared::Placement& place) {
+    int32_t deviceX = 0;
+    int32_t deviceY = 0;
+    const bool onScreen = shared::ToDevice(place, x, y, &deviceX, &deviceY);
+    shared::rest_timer::Start(onScreen, deviceX, deviceY, SDL_GetTicks64());
 }
 
 }  // namespace
 
-void Observe(const SDL_Event& event, const Placement& place) {
+void Observe(const SDL_Event& event, const shared::Placement& place) {
     switch (event.type) {
     case SDL_MOUSEMOTION:
         Start(event.motion.x, event.motion.y, place);
@@ -33,17 +24,17 @@ void Observe(const SDL_Event& event, const Placement& place) {
         if (event.button.button == SDL_BUTTON_LEFT) {
             Start(event.button.x, event.button.y, place);  // tap and hold
         } else {
-            Cancel();
+            shared::rest_timer::Cancel();
         }
         break;
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEWHEEL:
     case SDL_KEYDOWN:
-        Cancel();
+        shared::rest_timer::Cancel();
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_LEAVE || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            Cancel();
+            shared::rest_timer::Cancel();
         }
         break;
     default:
@@ -53,14 +44,10 @@ void Observe(const SDL_Event& event, const Placement& place) {
 
 int WaitEvent(SDL_Event* event) {
     for (;;) {
-        if (!pending) return SDL_WaitEvent(event);
-        const Uint64 now = SDL_GetTicks64();
-        if (now >= due) {
-            pending = false;
-            input::Hover(restX, restY);
-            return kRested;
-        }
-        if (SDL_WaitEventTimeout(event, static_cast<int>(due - now)) == 1) return 1;
+        const int64_t remaining = shared::rest_timer::Remaining(SDL_GetTicks64());
+        if (remaining < 0) return SDL_WaitEvent(event);
+        if (shared::rest_timer::ReportIfDue(SDL_GetTicks64())) return kRested;
+        if (SDL_WaitEventTimeout(event, static_cast<int>(remaining)) == 1) return 1;
     }
 }
 

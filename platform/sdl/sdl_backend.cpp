@@ -4,11 +4,11 @@
 #include "platform/sdl/audio.h"
 #include "platform/sdl/data_files.h"
 #include "platform/sdl/hover.h"
-#include "platform/sdl/pacing.h"
-#include "platform/sdl/screen_scaling.h"
 #include "platform/sdl/single_copy.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/shared/pacing.h"
+#include "platform/shared/screen_placement.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -28,6 +28,13 @@ extern char** environ;
 namespace plat::sdl {
 
 namespace {
+
+using shared::Placement;
+using shared::PlaceScreen;
+using shared::DrawScaled;
+using shared::ToDevice;
+using shared::ToDeviceClamped;
+namespace pacing = shared::pacing;
 
 constexpr int kStartWidth = kScreenWidth * 2;
 constexpr int kStartHeight = kScreenHeight * 2;

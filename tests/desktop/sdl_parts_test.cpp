@@ -3,7 +3,7 @@
 // which sound files play.
 #include "platform/sdl/audio.h"
 #include "platform/sdl/data_files.h"
-#include "platform/sdl/screen_scaling.h"
+#include "platform/shared/screen_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 
 namespace plat::sdl {
 namespace {
+
+using namespace plat::shared;
 
 namespace fs = std::filesystem;
 

@@ -1,13 +1,11 @@
-#include "platform/sdl/pacing.h"
+#include "platform/shared/pacing.h"
 
 #include "platform/core/window_system.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <array>
 
-namespace plat::sdl::pacing {
+namespace plat::shared::pacing {
 
 namespace {
 
@@ -41,13 +39,12 @@ void Observe(const TraceEvent& event, Backend& backend) {
         std::any_of(drawn.begin(), drawn.begin() + static_cast<ptrdiff_t>(drawnCount),
                     [&](const RECT& r) { return Overlap(r, area); });
     if (seenFirst) {
-        backend.Present(ComposeScreen());  // calls Presented
         drawnCount = 0;
-        SDL_Delay(kFrameMilliseconds);
+        backend.Sleep(kFrameMilliseconds);  // shows the screen, which calls Presented
     }
     drawn[drawnCount++] = area;
 }
 
 void Presented() { drawnCount = 0; }
 
-}  // namespace plat::sdl::pacing
+}  // namespace plat::shared::pacing

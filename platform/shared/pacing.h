@@ -3,19 +3,21 @@
 // quick cascade. Here a blit that would overwrite part of the main window drawn since the
 // screen was last shown first shows the screen and waits one frame, so every move of a
 // bubble is seen. Painting and everything else shows when the program next waits.
+// Shared by the back ends that show the screen to a person (desktop window, web page).
 #pragma once
 
 #include "platform/backend.h"
 
 #include <cstdint>
 
-namespace plat::sdl::pacing {
+namespace plat::shared::pacing {
 
 inline constexpr uint32_t kFrameMilliseconds = 15;
 
-// A notice from the window system; may present through the back end and wait a frame.
+// A notice from the window system; may wait a frame through the back end's Sleep, which
+// shows the screen first.
 void Observe(const TraceEvent& event, Backend& backend);
 // The screen was just shown: everything drawn so far has been seen.
 void Presented();
 
-}  // namespace plat::sdl::pacing
+}  // namespace plat::shared::pacing

@@ -1,13 +1,14 @@
-// How the 240 x 320 device screen sits in a desktop window of any size: the largest whole
+// How the 240 x 320 device screen sits in a window or page of any size: the largest whole
 // scale that fits (at least 1), centred, nearest-neighbour, the rest in a dark grey.
-// Kept apart from SDL so it can be checked on plain buffers.
+// Shared by the desktop and web back ends, and kept apart from both so it can be checked
+// on plain buffers.
 #pragma once
 
 #include "platform/backend.h"
 
 #include <cstdint>
 
-namespace plat::sdl {
+namespace plat::shared {
 
 inline constexpr uint32_t kBackground = 0x202020;
 
@@ -32,4 +33,4 @@ void ToDeviceClamped(const Placement& place, int32_t x, int32_t y, int32_t* devi
 void DrawScaled(const Screen& screen, const Placement& place, void* target, int32_t width,
                 int32_t height, int32_t pitch);
 
-}  // namespace plat::sdl
+}  // namespace plat::shared

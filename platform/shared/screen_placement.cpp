@@ -1,9 +1,9 @@
-#include "platform/sdl/screen_scaling.h"
+#include "platform/shared/screen_placement.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace plat::sdl {
+namespace plat::shared {
 
 namespace {
 
@@ -80,4 +80,4 @@ void DrawScaled(const Screen& screen, const Placement& place, void* target, int3
     }
 }
 
-}  // namespace plat::sdl
+}  // namespace plat::shared
