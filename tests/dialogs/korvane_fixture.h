@@ -53,19 +53,8 @@ protected:
     // A game in progress on an 11 x 11 board given as a picture: one string a row, top row
     // first, '.' empty, 'A'..'E' the five kinds, lower case marked (highlighted).
     static void SetGame(const std::vector<std::string>& rows, int32_t score, int32_t style = STYLE_STANDARD) {
-        ClearBoard();
-        gameRecord.columns = 11;
-        gameRecord.rows = 11;
-        gameRecord.cellSize = 20;
+        testing_support::SetElevenByElevenBoard(rows);
         gameRecord.style = style;
-        const int32_t firstRow = 11 - static_cast<int32_t>(rows.size());
-        for (int32_t i = 0; i < 11; ++i) {
-            for (int32_t j = 0; j < 11; ++j) {
-                const int32_t r = j - firstRow;
-                const bool drawn = r >= 0 && i < static_cast<int32_t>(rows[static_cast<size_t>(r)].size());
-                testing_support::SetCellFromPicture(i, j, drawn ? rows[static_cast<size_t>(r)][static_cast<size_t>(i)] : '.');
-            }
-        }
         playRecord.scoreSlot = 0;
         gameRecord.scores[0] = score;
         playRecord.inGame = 1;
@@ -77,6 +66,12 @@ protected:
     // The player's choice of a command, as the command bar sends it.
     static void Command(plat::UINT id) {
         plat::SendMessageW(hwndMain, plat::WM_COMMAND, plat::MAKEWPARAM(static_cast<plat::WORD>(id), 0), 0);
+    }
+
+    // A tap on the middle of cell (column, row), straight to the main window.
+    static void TapCell(int32_t column, int32_t row) {
+        plat::SendMessageW(hwndMain, plat::WM_LBUTTONDOWN, 0,
+                           plat::MAKELPARAM(static_cast<plat::WORD>(19 + 20 * column), static_cast<plat::WORD>(59 + 20 * row)));
     }
 
     // Runs what is already queued (paints, posted commands) until the loop would wait.

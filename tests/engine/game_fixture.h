@@ -96,6 +96,16 @@ protected:
         plat::headless::ClearLog();
     }
 
+    // A tap at (x, y) of the main window's client area, handed to the tap handler as the
+    // window procedure does.
+    void TapAt(int32_t x, int32_t y) {
+        OnTap(window, plat::WM_LBUTTONDOWN, 0,
+              plat::MAKELPARAM(static_cast<plat::WORD>(x), static_cast<plat::WORD>(y)));
+    }
+
+    // A tap on the middle of cell (column, row).
+    void TapCell(int32_t column, int32_t row) { TapAt(19 + 20 * column, 59 + 20 * row); }
+
     plat::HWND window = nullptr;
 };
 
@@ -111,6 +121,13 @@ inline void SetBoard(const std::vector<std::string>& rows) {
         for (int32_t i = 0; i < gameRecord.columns; ++i) {
             testing_support::SetCellFromPicture(i, j, rows[static_cast<size_t>(j)][static_cast<size_t>(i)]);
         }
+    }
+}
+
+// Reserve column k: its entries from the bottom up, -1 (no bubble) after them.
+inline void SetReserveColumn(int32_t k, const std::vector<int32_t>& entries) {
+    for (int32_t j = 0; j < kStorageSize; ++j) {
+        gameRecord.reserve[k][j] = j < static_cast<int32_t>(entries.size()) ? entries[static_cast<size_t>(j)] : kEmpty;
     }
 }
 

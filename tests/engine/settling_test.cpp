@@ -28,12 +28,6 @@ protected:
     void Settle() {
         WithDc([](plat::HDC hdc) { SettleBoard(hdc); });
     }
-
-    static void SetReserveColumn(int32_t k, std::vector<int32_t> entries) {
-        for (int32_t j = 0; j < kStorageSize; ++j) {
-            gameRecord.reserve[k][j] = j < static_cast<int32_t>(entries.size()) ? entries[j] : kEmpty;
-        }
-    }
 };
 
 std::vector<std::string> Moves(std::vector<std::array<int32_t, 4>> moves) {

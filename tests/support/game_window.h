@@ -3,10 +3,14 @@
 #pragma once
 
 #include "app/app.h"
+#include "engine/engine.h"
 #include "engine/records.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "resources/resources.h"
+
+#include <string>
+#include <vector>
 
 namespace korvane::testing_support {
 
@@ -64,6 +68,23 @@ inline void SetCellFromPicture(int32_t column, int32_t row, char c) {
         cell.color = c - 'a';
         cell.occupied = 1;
         cell.marked = 1;
+    }
+}
+
+// An 11 x 11 board as a new game lays it out, with the picture's rows along its bottom (the
+// last string is the bottom row) and every other cell empty; characters as above.
+inline void SetElevenByElevenBoard(const std::vector<std::string>& rows) {
+    ClearBoard();
+    gameRecord.columns = 11;
+    gameRecord.rows = 11;
+    gameRecord.cellSize = 20;
+    const int32_t firstRow = 11 - static_cast<int32_t>(rows.size());
+    for (int32_t i = 0; i < 11; ++i) {
+        for (int32_t j = 0; j < 11; ++j) {
+            const int32_t r = j - firstRow;
+            const bool drawn = r >= 0 && i < static_cast<int32_t>(rows[static_cast<size_t>(r)].size());
+            SetCellFromPicture(i, j, drawn ? rows[static_cast<size_t>(r)][static_cast<size_t>(i)] : '.');
+        }
     }
 }
 
