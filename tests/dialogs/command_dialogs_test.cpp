@@ -46,16 +46,28 @@ TEST_F(CommandDialogTest, TheStatisticsGridShowsGamesAverageAndHighByStyle) {
                                                  u"0", u"0"}));
 }
 
+// Reset is the default button, so Enter asks too; the question's default answer is No.
 TEST_F(CommandDialogTest, ResetAnsweredNoKeepsTheDialogAndTheValues) {
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        std::function<void()> answer;
+    };
+    const Case cases[] = {
+        {"Reset tapped, No tapped", [] { headless::TapControl(kReset); },
+         [] { headless::TapMessageBoxButton(plat::IDNO); }},
+        {"Enter, then Enter", [] { headless::Key(plat::VK_RETURN); }, [] { headless::Key(plat::VK_RETURN); }},
+    };
     statsTable.entries[STYLE_STANDARD] = {3, 6, 10, 12, {}};
     const StatsTable before = statsTable;
-    for (auto answer : {+[] { headless::TapMessageBoxButton(plat::IDNO); }, +[] { headless::Key(plat::VK_RETURN); }}) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::u16string question;
         std::u16string after;
         std::vector<std::u16string> grid;
-        headless::TapControl(kReset);
+        c.ask();
         Then([&] { question = DialogCaption(); });
-        answer();
+        c.answer();
         Then([&] {
             after = DialogCaption();
             grid = Grid();
@@ -64,6 +76,7 @@ TEST_F(CommandDialogTest, ResetAnsweredNoKeepsTheDialogAndTheValues) {
         Command(IDM_STATISTICS);
         EXPECT_EQ(question, u"Reset Statistics?");
         EXPECT_EQ(after, u"Korvane Statistics");
+        ASSERT_FALSE(grid.empty()) << "the dialog closed";
         EXPECT_EQ(grid[0], u"3");
         EXPECT_EQ(std::memcmp(&statsTable, &before, sizeof statsTable), 0);
     }
@@ -195,26 +208,40 @@ void ChangeEverything() {
     headless::TapListRow(STYLE_SHIFTER);
 }
 
-TEST_F(CommandDialogTest, OkStoresEveryFieldTogetherAndCancelNone) {
-    preferences = {1, 0, 1, 0, STYLE_STANDARD, 6, {}};
-    const Preferences before = preferences;
-    ChangeEverything();
-    headless::TapCaptionClose();
-    Command(IDM_PREFERENCES);
-    EXPECT_EQ(std::memcmp(&preferences, &before, sizeof preferences), 0) << "cancelled";
-
-    Preferences inDialog{};
-    ChangeEverything();
-    Then([&] { inDialog = preferences; });
-    headless::TapCaptionOk();
-    Command(IDM_PREFERENCES);
-    EXPECT_EQ(std::memcmp(&inDialog, &before, sizeof preferences), 0) << "nothing changes before OK";
-    EXPECT_EQ(preferences.playSounds, 0);
-    EXPECT_EQ(preferences.showStartupDemo, 1);
-    EXPECT_EQ(preferences.confirmEndGame, 0);
-    EXPECT_EQ(preferences.guestMode, 1);
-    EXPECT_EQ(preferences.preferredStyle, STYLE_SHIFTER);
-    EXPECT_EQ(preferences.spareSetting, 6);
+TEST_F(CommandDialogTest, OkOrEnterStoresEveryFieldTogetherAndCancelOrEscapeNone) {
+    struct Way {
+        const char* what;
+        std::function<void()> close;
+        bool stores;
+    };
+    const Way ways[] = {
+        {"close box", [] { headless::TapCaptionClose(); }, false},
+        {"Escape", [] { headless::Key(plat::VK_ESCAPE); }, false},
+        {"OK box", [] { headless::TapCaptionOk(); }, true},
+        {"Enter", [] { headless::Key(plat::VK_RETURN); }, true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        preferences = {1, 0, 1, 0, STYLE_STANDARD, 6, {}};
+        const Preferences before = preferences;
+        Preferences inDialog{};
+        ChangeEverything();
+        Then([&] { inDialog = preferences; });
+        way.close();
+        Command(IDM_PREFERENCES);
+        EXPECT_EQ(TopDialog(), nullptr);
+        EXPECT_EQ(std::memcmp(&inDialog, &before, sizeof preferences), 0) << "nothing changes while it is open";
+        if (!way.stores) {
+            EXPECT_EQ(std::memcmp(&preferences, &before, sizeof preferences), 0);
+            continue;
+        }
+        EXPECT_EQ(preferences.playSounds, 0);
+        EXPECT_EQ(preferences.showStartupDemo, 1);
+        EXPECT_EQ(preferences.confirmEndGame, 0);
+        EXPECT_EQ(preferences.guestMode, 1);
+        EXPECT_EQ(preferences.preferredStyle, STYLE_SHIFTER);
+        EXPECT_EQ(preferences.spareSetting, 6);
+    }
 }
 
 TEST_F(CommandDialogTest, TheGuestSwitchActsOnTheRunningGameOnlyWhenTicked) {

@@ -28,14 +28,19 @@ class EndOfGameTest : public KorvaneTest {
 protected:
     void TearDown() override { EXPECT_EQ(headless::PendingSteps(), 0u) << "the script was not used up"; }
 
-    // Ends the game, reads the score dialog's caption and figures, and closes it with its
+    // Once the score dialog is open, reads its caption and figures and closes it with its
     // close box.
-    void EndAndClose() {
+    void ReadAndCloseTheScoreDialog() {
         Then([this] {
             caption = DialogCaption();
             for (int32_t id : {1002, 1003, 1004, 1005, 1006, 1082, 1083, 1084}) figures[id] = ControlText(id);
         });
         headless::TapCaptionClose();
+    }
+
+    // Ends the game and reads and closes the score dialog.
+    void EndAndClose() {
+        ReadAndCloseTheScoreDialog();
         Command(IDM_END_GAME);
     }
 
@@ -58,17 +63,68 @@ TEST_F(EndOfGameTest, FewerThanFiveBubblesLeftEarnABonus) {
     }
 }
 
-TEST_F(EndOfGameTest, TheScoreDialogShowsGameScoreBonusAndTotal) {
-    // 200 points in play and three bubbles left: 40 more.
-    statsTable.entries[0] = {1, 1000, 100, 0, {}};
-    SetGame(Left(3), 200);
-    EndAndClose();
-    EXPECT_EQ(caption, u"Your Score");
-    EXPECT_EQ(figures[1002], u"200");
-    EXPECT_EQ(figures[1003], u"40");
-    EXPECT_EQ(figures[1004], u"240");
-    EXPECT_EQ(figures[1005], u"170") << "the average counts this game: (100 + 240) / 2";
-    EXPECT_EQ(figures[1006], u"2");
+TEST_F(EndOfGameTest, TheScoreDialogsShowGameScoreBonusAndTotal) {
+    struct Case {
+        const char* what;
+        int32_t statsEnabled;
+        int32_t guestGame;
+        int32_t gameScore, bonus, total;  // the controls
+    };
+    const Case cases[] = {
+        {"score dialog", 1, 0, 1002, 1003, 1004},
+        {"guest score dialog", 0, 1, 1082, 1083, 1084},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // 200 points in play and three bubbles left: 40 more.
+        statsTable.entries[0] = {1, 1000, 100, 0, {}};
+        SetGame(Left(3), 200);
+        gameRecord.statsEnabled = c.statsEnabled;
+        playRecord.guestGame = c.guestGame;
+        EndAndClose();
+        EXPECT_EQ(figures[c.gameScore], u"200");
+        EXPECT_EQ(figures[c.bonus], u"40");
+        EXPECT_EQ(figures[c.total], u"240");
+        if (c.statsEnabled) {
+            EXPECT_EQ(caption, u"Your Score");
+            EXPECT_EQ(figures[1005], u"170") << "the average counts this game: (100 + 240) / 2";
+            EXPECT_EQ(figures[1006], u"2");
+        }
+    }
+}
+
+// Whatever style the player picks for the next game, a game's pops and its end count for
+// the style it was dealt in.
+TEST_F(EndOfGameTest, StatisticsGoToTheStyleOfTheGameNotThePreferredOne) {
+    for (int32_t style = STYLE_STANDARD; style < kStyleCount; ++style) {
+        SCOPED_TRACE(headless::Utf8(StyleNames[style]));
+        statsTable = StatsTable{};
+        preferences.preferredStyle = style;
+        // One pair above a bottom row with no move in it: its pop is the game's last.
+        SetGame({"CC", "ABCDEABCDEA"}, 100, style);
+        gameRecord.statsEnabled = 1;
+        playRecord.guestGame = 0;
+
+        const int32_t next = (style + 1) % kStyleCount;
+        headless::TapControl(1046);
+        headless::TapListRow(next);
+        headless::TapCaptionOk();
+        Command(IDM_PREFERENCES);
+        ASSERT_EQ(preferences.preferredStyle, next);
+
+        TapCell(0, 9);
+        ReadAndCloseTheScoreDialog();
+        TapCell(0, 9);
+        ASSERT_EQ(playRecord.inGame, 0);
+        EXPECT_EQ(figures[1004], u"102");
+        EXPECT_EQ(figures[1006], u"1");
+
+        const StyleStats counted = {1, 102, 102, 2, {}};
+        for (int32_t entry = 0; entry < kStyleEntries; ++entry) {
+            const StyleStats expected = entry == style ? counted : StyleStats{};
+            EXPECT_EQ(std::memcmp(&statsTable.entries[entry], &expected, sizeof expected), 0) << "entry " << entry;
+        }
+    }
 }
 
 TEST_F(EndOfGameTest, ConfirmationIsAskedOnlyWithMovesLeftAndTheSettingOn) {
