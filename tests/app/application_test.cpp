@@ -7,9 +7,12 @@
 #include "resources/resources.h"
 #include "storage/storage.h"
 #include "tests/storage/data_folder.h"
+#include "tests/support/game_window.h"
+#include "tests/support/record_image.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -203,6 +206,21 @@ TEST_F(ApplicationTest, FailingToRegisterTheClassEndsWithOneAndNoSave) {
     EXPECT_FALSE(Exists("korvane.dat"));
 }
 
+TEST_F(ApplicationTest, FailingToCreateTheWindowEndsWithSixteenAndNoSave) {
+    // A window system with no room left for another window.
+    WNDCLASSW filler{};
+    filler.lpfnWndProc = DefWindowProcW;
+    filler.lpszClassName = u"Filler";
+    ASSERT_TRUE(RegisterClassW(&filler));
+    for (int32_t made = 0; CreateWindowExW(0, u"Filler", nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+         ++made) {
+        ASSERT_LT(made, 100000);
+    }
+    EXPECT_EQ(Run(), 16);
+    EXPECT_EQ(hwndMain, nullptr);
+    EXPECT_FALSE(Exists("korvane.dat"));
+}
+
 // ---------------------------------------------------------------------------------------
 // Playing
 
@@ -257,6 +275,45 @@ TEST_F(ApplicationTest, SelectPopAndUndoThroughTheWindow) {
     const auto sounds = headless::Sounds();
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(sounds[1], u"kvrn_undo.wav");
+}
+
+TEST_F(ApplicationTest, TheLastPopEndsTheGameAtOnceWithItsBonus) {
+    PrepareSaveFile([] {
+        preferences.showStartupDemo = 0;
+        preferences.confirmEndGame = 1;
+        preferences.preferredStyle = STYLE_SHIFTER;
+        StartNewGame();
+        // After the A pair, four bubbles of four kinds are left: no move and 20 points.
+        testing_support::SetElevenByElevenBoard({"AAB", "CDE"});
+        Score() = 100;
+    });
+    std::u16string dialog;
+    std::u16string bonus;
+    std::u16string total;
+    headless::Then([] { TapCell(0, 9); });
+    headless::Then([] { TapCell(0, 9); });
+    headless::Then([&] {
+        dialog = headless::DialogCaption();
+        bonus = headless::ControlText(1003);
+        total = headless::ControlText(1004);
+    });
+    headless::TapCaptionClose();
+    headless::Then([] {
+        EXPECT_EQ(playRecord.inGame, 0);
+        EXPECT_EQ(LastStatus(0), u"New High Score!");
+        ExpectCommandStates({true, false, false});
+    });
+    headless::Close();
+
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(dialog, u"New High Score!") << "the score dialog, not the End Game? question";
+    EXPECT_EQ(bonus, u"20");
+    EXPECT_EQ(total, u"122");
+    EXPECT_EQ(headless::Sleeps(), std::vector<uint32_t>{250}) << "the Shifter pop settled first";
+    const StyleStats& shifter = statsTable.entries[STYLE_SHIFTER];
+    EXPECT_EQ(shifter.gamesPlayed, 1u);
+    EXPECT_EQ(shifter.totalScore, 122u);
+    EXPECT_EQ(shifter.highScore, 122u);
 }
 
 TEST_F(ApplicationTest, TapOutsideTheGroupOnlyClearsIt) {
@@ -329,15 +386,73 @@ TEST_F(ApplicationTest, SoundsFollowThePreference) {
 // ---------------------------------------------------------------------------------------
 // Routing and ending
 
-TEST_F(ApplicationTest, RoutingAnswersUnknownAndIgnoredMessagesWithZero) {
+// Each is answered with 0; none changes the records, says, plays or draws anything.
+TEST_F(ApplicationTest, MessagesAndCommandsWithNothingToDoChangeNothing) {
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    const Case cases[] = {
+        {"New Game during a game", WM_COMMAND, IDM_NEW_GAME, 0},
+        {"a command in no row", WM_COMMAND, 999, 0},
+        {"a notification with an id in no row", WM_COMMAND, MAKEWPARAM(105, 1), 12345},
+        {"command id 0", WM_COMMAND, 0, 0},
+        {"WM_HIBERNATE", WM_HIBERNATE, 0, 0},
+        {"message 1034", 1034, 0, 0},
+        {"message 1034 with parameters", 1034, 0xFFFFFFFF, -1},
+        {"becoming inactive", WM_ACTIVATE, WA_INACTIVE, 0},
+        {"becoming active", WM_ACTIVATE, WA_ACTIVE, 0},
+    };
     PrepareDemoOff();
-    headless::Then([] {
-        EXPECT_EQ(SendMessageW(hwndMain, WM_COMMAND, 999, 0), 0);
-        EXPECT_EQ(SendMessageW(hwndMain, WM_HIBERNATE, 0, 0), 0);
-        EXPECT_EQ(SendMessageW(hwndMain, 1034, 0, 0), 0);
-        EXPECT_EQ(SendMessageW(hwndMain, WM_ACTIVATE, WA_INACTIVE, 0), 0);
-        EXPECT_EQ(SendMessageW(hwndMain, WM_ACTIVATE, WA_ACTIVE, 0), 0);
+    for (const Case& c : cases) {
+        std::vector<uint8_t> records;
+        Screen screen{};
+        headless::Then([&] {
+            SCOPED_TRACE(c.what);
+            records = testing_support::RecordImage();
+            screen = headless::ScreenNow();
+            headless::ClearLog();
+            EXPECT_EQ(SendMessageW(hwndMain, c.message, c.wParam, c.lParam), 0);
+        });
+        headless::Then([&] {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(testing_support::RecordImage(), records);
+            EXPECT_EQ(playRecord.inGame, 1);
+            EXPECT_TRUE(headless::Log().empty());
+            EXPECT_EQ(std::memcmp(headless::ScreenNow().pixels, screen.pixels, sizeof screen.pixels), 0);
+        });
+    }
+    headless::Close();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(headless::PendingSteps(), 0u) << "the program ended early";
+}
+
+TEST_F(ApplicationTest, NewGameAfterAFinishedGameDealsAndShowsIt) {
+    PrepareSaveFile([] {
+        preferences.showStartupDemo = 0;
+        preferences.confirmEndGame = 0;
+    });
+    headless::SetRandom({1111, 2222});  // the two games' seeds
+    Board finished{};
+    headless::Then([] { PostMessageW(hwndMain, WM_COMMAND, IDM_END_GAME, 0); });
+    headless::TapCaptionClose();  // the score dialog, without a new game
+    headless::Then([&] {
+        ASSERT_EQ(playRecord.inGame, 0);
+        finished = board;
+        PostMessageW(hwndMain, WM_COMMAND, IDM_NEW_GAME, 0);
+    });
+    headless::Then([&] {
         EXPECT_EQ(playRecord.inGame, 1);
+        EXPECT_NE(std::memcmp(&board, &finished, sizeof board), 0);
+        EXPECT_EQ(LastStatus(0), u"Play!");
+        ExpectCommandStates({false, true, false});
+        // The screen shows the new board: a full repaint draws nothing different.
+        const Screen shown = headless::ScreenNow();
+        InvalidateRect(hwndMain, nullptr, TRUE);
+        UpdateWindow(hwndMain);
+        EXPECT_EQ(std::memcmp(headless::ScreenNow().pixels, shown.pixels, sizeof shown.pixels), 0);
     });
     headless::Close();
     EXPECT_EQ(Run(), 0);
@@ -369,6 +484,31 @@ TEST_F(ApplicationTest, ExitCommandAndCloseButtonBothSaveAndEndWithZero) {
         ASSERT_EQ(after.size(), SAVE_FILE_SIZE);
         EXPECT_NE(after, before);
         EXPECT_EQ(testing_support::WordAt(after, 9680 + 20), static_cast<uint32_t>(scoreWhenLeaving));
+    }
+}
+
+// The undo snapshot is not saved: a resumed game starts with nothing to undo.
+TEST_F(ApplicationTest, AResumedGameHasNothingToUndo) {
+    for (int32_t style = STYLE_STANDARD; style < kStyleCount; ++style) {
+        SCOPED_TRACE(style);
+        PrepareSaveFile([&] {
+            preferences.preferredStyle = style;
+            StartNewGame();
+        });
+        undoAvailable = 1;  // as a pop earlier in this process would have left it
+        std::vector<uint8_t> records;
+        headless::Then([&] {
+            records = testing_support::RecordImage();
+            PostMessageW(hwndMain, WM_COMMAND, IDM_UNDO, 0);
+        });
+        headless::Then([&] {
+            EXPECT_EQ(LastStatus(0), u"Nothing to undo!");
+            EXPECT_EQ(testing_support::RecordImage(), records);
+            ExpectCommandStates({false, true, false});
+        });
+        headless::Close();
+        EXPECT_EQ(Run(), 0);
+        EXPECT_TRUE(headless::Sounds().empty());
     }
 }
 
