@@ -2,7 +2,9 @@
 // answered through taps and keys.
 #include "storage/storage.h"
 #include "tests/dialogs/korvane_fixture.h"
+#include "tests/support/text_pictures.h"
 
+#include <cstdlib>
 #include <functional>
 
 namespace korvane::testing {
@@ -151,6 +153,42 @@ TEST_F(CommandDialogTest, AboutStaysOpenForAnythingButOkAndCancel) {
     headless::Key(plat::VK_RETURN);
     Command(IDM_ABOUT);
     EXPECT_EQ(TopDialog(), nullptr);
+}
+
+// All of the About picture's drawing shows (the text below the picture covers the picture
+// control's last rows), and it is centred over the centred lines of text.
+TEST_F(CommandDialogTest, TheAboutPictureShowsWholeAndCentredOverTheText) {
+    const auto picture = testing_support::ProgramBitmapPixels(u"BMP_ABOUT");
+    ASSERT_FALSE(picture.empty());
+    plat::RECT dialog{};
+    plat::RECT at{};
+    int32_t hidden = 0;
+    int32_t left = INT32_MAX;
+    int32_t right = INT32_MIN;
+    Then([&] {
+        plat::GetWindowRect(TopDialog(), &dialog);
+        plat::GetWindowRect(plat::GetDlgItem(TopDialog(), -1), &at);  // the picture is the first control
+        const plat::Screen& screen = headless::ScreenNow();
+        for (int32_t y = 0; y < static_cast<int32_t>(picture.size()); ++y) {
+            for (int32_t x = 0; x < static_cast<int32_t>(picture[0].size()); ++x) {
+                const uint32_t colour = picture[static_cast<size_t>(y)][static_cast<size_t>(x)];
+                if (colour == 0xFFFFFFu) continue;
+                hidden += screen.At(at.left + x, at.top + y) != colour ? 1 : 0;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    });
+    headless::Key(plat::VK_ESCAPE);
+    Command(IDM_ABOUT);
+    EXPECT_EQ(hidden, 0) << "pixels of the picture the player does not see";
+    // The text lines are centred across the dialog, whose frame is alike on both sides.
+    // Both middles doubled, in whole pixels.
+    const int32_t pictureMiddle = 2 * at.left + left + right;
+    const int32_t textMiddle = dialog.left + dialog.right - 1;
+    EXPECT_LE(std::abs(pictureMiddle - textMiddle), 1)
+        << "picture " << at.left + left << ".." << at.left + right << ", dialog " << dialog.left << ".."
+        << dialog.right - 1;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "platform/core/standard_images.h"
 #include "resources/icons.h"
 #include "resources/tables.h"
+#include "tests/support/text_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,66 +16,11 @@
 
 namespace {
 
+using korvane::testing_support::BitmapName;
+using korvane::testing_support::BitmapPixels;
+using korvane::testing_support::FindProgramBitmap;
+using korvane::testing_support::ProgramBitmapPixels;
 using plat::BitmapResource;
-
-std::string Name(const BitmapResource& b) {
-    if (b.name == nullptr) {
-        // Appended rather than concatenated: GCC 12 at -O3 reports a false overlap there.
-        std::string number = "#";
-        number += std::to_string(b.id);
-        return number;
-    }
-    std::string name;
-    for (const char16_t* c = b.name; *c != 0; ++c) {
-        name += static_cast<char>(*c);
-    }
-    return name;
-}
-
-// The picture as rows of colours; fails the test and returns nothing when it is malformed.
-std::optional<std::vector<std::vector<uint32_t>>> Pixels(const BitmapResource& b) {
-    std::string_view text = b.picture;
-    if (!text.empty() && text.front() == '\n') {
-        text.remove_prefix(1);
-    }
-    if (!text.empty() && text.back() == '\n') {
-        text.remove_suffix(1);
-    }
-    std::vector<std::vector<uint32_t>> rows;
-    while (true) {
-        size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (static_cast<int32_t>(line.size()) != b.width) {
-            ADD_FAILURE() << Name(b) << " row " << rows.size() << " is " << line.size() << " wide";
-            return std::nullopt;
-        }
-        std::vector<uint32_t>& row = rows.emplace_back();
-        for (char c : line) {
-            bool found = false;
-            for (const plat::PaletteEntry& e : b.palette) {
-                if (e.symbol == c) {
-                    row.push_back(e.rgb);
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) {
-                ADD_FAILURE() << Name(b) << " row " << rows.size() - 1 << " has '" << c
-                              << "', not in its palette";
-                return std::nullopt;
-            }
-        }
-        if (end == std::string_view::npos) {
-            break;
-        }
-        text.remove_prefix(end + 1);
-    }
-    if (static_cast<int32_t>(rows.size()) != b.height) {
-        ADD_FAILURE() << Name(b) << " has " << rows.size() << " rows";
-        return std::nullopt;
-    }
-    return rows;
-}
 
 std::vector<const BitmapResource*> AllPictures() {
     std::vector<const BitmapResource*> all;
@@ -87,27 +33,9 @@ std::vector<const BitmapResource*> AllPictures() {
     return all;
 }
 
-const BitmapResource* Find(std::u16string_view name) {
-    for (const BitmapResource& b : korvane::kProgramBitmaps) {
-        if (b.name != nullptr && name == b.name) {
-            return &b;
-        }
-    }
-    return nullptr;
-}
-
-std::vector<std::vector<uint32_t>> Load(std::u16string_view name) {
-    const BitmapResource* b = Find(name);
-    if (b == nullptr) {
-        ADD_FAILURE() << "no bitmap of that name";
-        return {};
-    }
-    return Pixels(*b).value_or(std::vector<std::vector<uint32_t>>{});
-}
-
 TEST(Pictures, EveryPictureIsWellFormed) {
     for (const BitmapResource* b : AllPictures()) {
-        SCOPED_TRACE(Name(*b));
+        SCOPED_TRACE(BitmapName(*b));
         EXPECT_TRUE(b->bitsPerPixel == 1 || b->bitsPerPixel == 4);
         EXPECT_LE(b->palette.size(), size_t{1} << b->bitsPerPixel);
         std::set<char> symbols;
@@ -118,7 +46,7 @@ TEST(Pictures, EveryPictureIsWellFormed) {
             EXPECT_LE(e.rgb, 0xFFFFFFu);
             EXPECT_NE(e.symbol, '\n');
         }
-        EXPECT_TRUE(Pixels(*b).has_value());
+        EXPECT_TRUE(BitmapPixels(*b).has_value());
     }
 }
 
@@ -126,7 +54,7 @@ TEST(Pictures, ProgramBitmapsHaveUniqueNames) {
     std::set<std::string> names;
     for (const BitmapResource& b : korvane::kProgramBitmaps) {
         EXPECT_TRUE(b.name != nullptr || b.id != 0);
-        EXPECT_TRUE(names.insert(Name(b)).second) << Name(b) << " twice";
+        EXPECT_TRUE(names.insert(BitmapName(b)).second) << BitmapName(b) << " twice";
     }
 }
 
@@ -141,7 +69,7 @@ TEST(Pictures, TheProgramNamesEveryBitmapItLoads) {
         {u"BMP_ABOUT", 131, 49, 4},
     };
     for (const auto& e : expected) {
-        const BitmapResource* b = Find(e.name);
+        const BitmapResource* b = FindProgramBitmap(e.name);
         ASSERT_NE(b, nullptr) << std::string(e.name.begin(), e.name.end());
         EXPECT_EQ(b->width, e.width);
         EXPECT_EQ(b->height, e.height);
@@ -155,8 +83,8 @@ constexpr std::u16string_view kBubbles[] = {u"BUBBLE20A", u"BUBBLE20B", u"BUBBLE
 TEST(Pictures, BubbleKindsAreClearlyDifferent) {
     for (size_t a = 0; a < 5; ++a) {
         for (size_t b = a + 1; b < 5; ++b) {
-            auto pa = Load(kBubbles[a]);
-            auto pb = Load(kBubbles[b]);
+            auto pa = ProgramBitmapPixels(kBubbles[a]);
+            auto pb = ProgramBitmapPixels(kBubbles[b]);
             ASSERT_EQ(pa.size(), 20u);
             ASSERT_EQ(pb.size(), 20u);
             int differing = 0;
@@ -173,7 +101,7 @@ TEST(Pictures, BubbleKindsAreClearlyDifferent) {
 // The highlight outline is drawn on a cell's outermost pixels; the balls leave them white.
 TEST(Pictures, BubblesLeaveTheOuterRingWhiteAndAreGreys) {
     for (std::u16string_view name : kBubbles) {
-        auto p = Load(name);
+        auto p = ProgramBitmapPixels(name);
         ASSERT_EQ(p.size(), 20u);
         for (int k = 0; k < 20; ++k) {
             EXPECT_EQ(p[0][k], 0xFFFFFFu);
@@ -193,7 +121,7 @@ TEST(Pictures, BubblesLeaveTheOuterRingWhiteAndAreGreys) {
 }
 
 TEST(Pictures, BlankCellIsAllWhite) {
-    auto p = Load(u"BLANK20WHITE");
+    auto p = ProgramBitmapPixels(u"BLANK20WHITE");
     ASSERT_EQ(p.size(), 20u);
     for (const auto& row : p) {
         for (uint32_t c : row) {
@@ -207,9 +135,9 @@ TEST(Pictures, BlankCellIsAllWhite) {
 TEST(Pictures, ButtonImagesAreDistinctPicturesOnTheBarGrey) {
     std::vector<std::vector<std::vector<uint32_t>>> images;
     for (std::u16string_view name : {u"BTN_NEW_GAME", u"BTN_END_GAME", u"BTN_STATS"}) {
-        images.push_back(Load(name));
+        images.push_back(ProgramBitmapPixels(name));
     }
-    auto strip = Pixels(plat::StandardSmallImages());
+    auto strip = BitmapPixels(plat::StandardSmallImages());
     ASSERT_TRUE(strip.has_value());
     ASSERT_EQ(plat::StandardSmallImages().width, 15 * 16);
     ASSERT_EQ(plat::StandardSmallImages().height, 16);
@@ -254,7 +182,7 @@ TEST(Pictures, IconsKeepTheirColourCountsAndTransparentCorners) {
                                                       e.rgb == korvane::kIconTransparentRgb);
         }
         EXPECT_TRUE(transparentListed);
-        auto p = Pixels(*i.icon);
+        auto p = BitmapPixels(*i.icon);
         ASSERT_TRUE(p.has_value());
         int last = i.size - 1;
         for (auto [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}}) {
