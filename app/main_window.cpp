@@ -24,14 +24,15 @@ struct CommandRow {
     CommandHandler handler;
 };
 
-// Sent by the handheld's shell; the window has nothing to do for it.
-constexpr UINT kShellNotification = 1034;
+// A message the handheld may send the window, from a platform event its documentation does
+// not name; the window answers it with 0 and does nothing else.
+constexpr UINT kPlatformMessage1034 = 1034;
 
 constexpr MessageRow MessageTable[] = {
     {WM_CREATE, OnCreate},   {WM_COMMAND, OnCommand},     {WM_PAINT, OnPaint},
     {WM_SIZE, OnSize},       {WM_HIBERNATE, OnIgnore},    {WM_ACTIVATE, OnActivate},
     {WM_LBUTTONDOWN, OnTap}, {WM_DESTROY, OnDestroy},     {WM_HELP, OnHelp},
-    {kShellNotification, OnIgnore},
+    {kPlatformMessage1034, OnIgnore},
 };
 
 constexpr CommandRow CommandTable[] = {
