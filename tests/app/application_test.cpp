@@ -406,9 +406,10 @@ TEST_F(ApplicationTest, MessagesAndCommandsWithNothingToDoChangeNothing) {
         {"becoming active", WM_ACTIVATE, WA_ACTIVE, 0},
     };
     PrepareDemoOff();
+    // Filled and read by the steps while the program runs, one case after another.
+    std::vector<uint8_t> records;
+    Screen screen{};
     for (const Case& c : cases) {
-        std::vector<uint8_t> records;
-        Screen screen{};
         headless::Then([&] {
             SCOPED_TRACE(c.what);
             records = testing_support::RecordImage();
