@@ -39,7 +39,9 @@ std::string DataFolderBeside(std::string_view executableDir) {
     if (IsFolder(beside)) {
         return beside;
     }
-    return dir + "/../share/korvane";
+    // Debian keeps games in <prefix>/games and their data in <prefix>/share/games.
+    const bool gamesFolder = dir == "games" || dir.ends_with("/games");
+    return dir + (gamesFolder ? "/../share/games/korvane" : "/../share/korvane");
 }
 
 const std::string& DataFolder() {

@@ -7,7 +7,8 @@
 
 namespace plat::sdl {
 
-// <exe dir>/data if that folder exists, else <exe dir>/../share/korvane.
+// <exe dir>/data if that folder exists (a build tree); else, installed, <exe dir>/../share/korvane,
+// or <exe dir>/../share/games/korvane when the program is in a folder called games.
 std::string DataFolderBeside(std::string_view executableDir);
 
 // The data folder of the running executable, looked up once.

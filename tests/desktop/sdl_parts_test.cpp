@@ -172,6 +172,24 @@ TEST_F(DataFolderTest, BuildTreeDataBesideTheProgramElseTheInstalledShare) {
     EXPECT_EQ(DataFolderBeside(dir.string() + "/"), dir.string() + "/data");
 }
 
+TEST(DataFolder, InstalledInAGamesFolderTheDataIsInShareGames) {
+    struct Case {
+        const char* executableDir;
+        const char* data;
+    };
+    const Case cases[] = {
+        {"/usr/games", "/usr/games/../share/games/korvane"},
+        {"/usr/games/", "/usr/games/../share/games/korvane"},
+        {"/tmp/unpacked/usr/games", "/tmp/unpacked/usr/games/../share/games/korvane"},
+        {"/home/u/.local/bin", "/home/u/.local/bin/../share/korvane"},
+        {"/opt/minigames", "/opt/minigames/../share/korvane"},
+        {"/usr/games/bin", "/usr/games/bin/../share/korvane"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DataFolderBeside(c.executableDir), c.data) << c.executableDir;
+    }
+}
+
 TEST(DataFile, OnlyPlainNamesReachTheFolder) {
     struct Case {
         std::u16string_view name;
