@@ -1,10 +1,10 @@
 // Writes the program's icon as PNG files for the desktop's icon theme:
 //   korvane_export_icons OUT_DIR NAME
-// makes OUT_DIR/hicolor/32x32/apps/NAME.png and OUT_DIR/hicolor/16x16/apps/NAME.png from the
-// same text pictures the window icon comes from, so the menus and the window agree.
+// makes OUT_DIR/hicolor/SIZExSIZE/apps/NAME.png for 16 and 32 px from the same text pictures
+// the window icon comes from, so the menus and the window agree, and for 64, 128 and 256 px
+// from the 32-px picture enlarged by 2, 4 and 8, its pixels kept square.
 #include "resources/icons.h"
-
-#include <png.h>
+#include "tools/enlarged_png.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -40,14 +40,15 @@ bool Rasterise(const plat::BitmapResource& icon, std::vector<unsigned char>* rgb
     return *p == '\0';
 }
 
-bool WritePng(const std::string& path, int32_t width, int32_t height, const std::vector<unsigned char>& rgba) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), width * 4, nullptr) != 0;
-}
+struct IconFile {
+    const plat::BitmapResource* picture;
+    int32_t factor;
+};
+
+constexpr IconFile kIconFiles[] = {
+    {&korvane::kIcon16, 1}, {&korvane::kIcon32, 1}, {&korvane::kIcon32, 2},
+    {&korvane::kIcon32, 4}, {&korvane::kIcon32, 8},
+};
 
 }  // namespace
 
@@ -58,19 +59,20 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path outDir = argv[1];
     const std::string name = argv[2];
-    for (const plat::BitmapResource* icon : {&korvane::kIcon32, &korvane::kIcon16}) {
+    for (const IconFile& file : kIconFiles) {
+        const plat::BitmapResource& icon = *file.picture;
         std::vector<unsigned char> rgba;
-        if (!Rasterise(*icon, &rgba)) {
-            std::fprintf(stderr, "%s: the %dx%d icon picture is malformed\n", argv[0], icon->width,
-                         icon->height);
+        if (!Rasterise(icon, &rgba)) {
+            std::fprintf(stderr, "%s: the %dx%d icon picture is malformed\n", argv[0], icon.width,
+                         icon.height);
             return 1;
         }
-        const std::string size = std::to_string(icon->width) + "x" + std::to_string(icon->height);
-        const std::filesystem::path folder = outDir / "hicolor" / size / "apps";
+        const std::string side = std::to_string(icon.width * file.factor);
+        const std::filesystem::path folder = outDir / "hicolor" / (side + "x" + side) / "apps";
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         const std::string path = (folder / (name + ".png")).string();
-        if (error || !WritePng(path, icon->width, icon->height, rgba)) {
+        if (error || !korvane::tools::WriteEnlargedPng(path, icon.width, icon.height, rgba, file.factor)) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
             return 1;
         }
