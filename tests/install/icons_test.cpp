@@ -1,5 +1,6 @@
 // The icon files the build exports for the desktop's icon theme show the program's icon
-// pixel for pixel, transparent exactly where the picture's transparent symbol is.
+// pixel for pixel, transparent exactly where the picture's transparent symbol is; the larger
+// sizes show the 32-px picture with each of its pixels a square of 2, 4 or 8.
 #include "resources/icons.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,9 @@ std::string IconPath(int32_t size) {
 class ExportedIconTest : public ::testing::TestWithParam<Case> {};
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ExportedIconTest,
-                         ::testing::Values(Case{&korvane::kIcon32, 32}, Case{&korvane::kIcon16, 16}),
+                         ::testing::Values(Case{&korvane::kIcon16, 16}, Case{&korvane::kIcon32, 32},
+                                           Case{&korvane::kIcon32, 64}, Case{&korvane::kIcon32, 128},
+                                           Case{&korvane::kIcon32, 256}),
                          [](const ::testing::TestParamInfo<Case>& c) { return std::to_string(c.param.size); });
 
 TEST_P(ExportedIconTest, MatchesThePicture) {
@@ -39,22 +42,25 @@ TEST_P(ExportedIconTest, MatchesThePicture) {
     std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
     ASSERT_NE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr), 0);
 
-    const char* p = icon.picture + (icon.picture[0] == '\n' ? 1 : 0);
+    // The picture's rows, each followed by a newline, after an optional leading one.
+    const char* picture = icon.picture + (icon.picture[0] == '\n' ? 1 : 0);
+    const int32_t factor = size / icon.width;
     int32_t transparent = 0;
-    for (int32_t y = 0; y < size; ++y, ++p) {
-        for (int32_t x = 0; x < size; ++x, ++p) {
+    for (int32_t y = 0; y < size; ++y) {
+        for (int32_t x = 0; x < size; ++x) {
+            const char symbol = picture[(y / factor) * (icon.width + 1) + x / factor];
             const unsigned char* px = rgba.data() + (y * size + x) * 4;
             SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-            if (*p == korvane::kIconTransparentSymbol) {
+            if (symbol == korvane::kIconTransparentSymbol) {
                 ASSERT_EQ(px[3], 0);
                 ++transparent;
                 continue;
             }
             uint32_t rgb = 0xFFFFFFFF;
             for (const plat::PaletteEntry& e : icon.palette) {
-                if (e.symbol == *p) rgb = e.rgb;
+                if (e.symbol == symbol) rgb = e.rgb;
             }
-            ASSERT_NE(rgb, 0xFFFFFFFFu) << "symbol '" << *p << "'";
+            ASSERT_NE(rgb, 0xFFFFFFFFu) << "symbol '" << symbol << "'";
             ASSERT_EQ(px[3], 0xFF);
             ASSERT_EQ(static_cast<uint32_t>(px[0] << 16 | px[1] << 8 | px[2]), rgb);
         }
