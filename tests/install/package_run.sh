@@ -32,7 +32,7 @@ grep -q '^[EW]: ' "$work/lintian.log" && fail "lintian reports errors or warning
 # The dependencies are the libraries the program links, as dpkg-shlibdeps found them.
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libsdl2-2.0-0; do
-    [[ $depends =~ (^|, )$library[\ ,] ]] || fail "Depends lacks $library: $depends"
+    [[ $depends =~ (^|, )$library($|[\ ,]) ]] || fail "Depends lacks $library: $depends"
 done
 [[ $(dpkg-deb -f "$deb" Section) == games ]] || fail "not in the games section"
 
