@@ -5,12 +5,6 @@
 # Usage: install_run.sh BUILD_DIR APP_ID DATA_FOLDER_PROBE XCLOSE SOURCE_DIR
 set -euo pipefail
 
-build=$1
-app_id=$2
-probe=$3
-xclose=$4
-source_dir=$5
-
 source "$(dirname "$0")/installed.sh"
 
 prefix=$work/prefix

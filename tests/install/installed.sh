@@ -1,7 +1,12 @@
 # What the install and package tests share; sourced, never run. Checks an installed tree
 # (a prefix, or an unpacked package's usr/) and starts the program in it as the menu entry
-# would. The sourcing script sets build (the build folder), app_id, probe (the data folder
-# probe) and xclose.
+# would. Takes the sourcing script's first arguments:
+#   BUILD_DIR APP_ID DATA_FOLDER_PROBE XCLOSE SOURCE_DIR
+build=$1
+app_id=$2
+probe=$3
+xclose=$4
+source_dir=$5
 
 # The work folder, cleanup, fail, start_x and private data, config and lock folders.
 source "$(dirname "${BASH_SOURCE[0]}")/../desktop/desktop.sh"

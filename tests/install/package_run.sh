@@ -5,14 +5,9 @@
 # Usage: package_run.sh BUILD_DIR APP_ID DATA_FOLDER_PROBE XCLOSE SOURCE_DIR VERSION
 set -euo pipefail
 
-build=$1
-app_id=$2
-probe=$3
-xclose=$4
-source_dir=$5
-version=$6
-
 source "$(dirname "$0")/installed.sh"
+
+version=$6
 
 cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
     fail "cpack failed: $(cat "$work/cpack.log")"
