@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct Case {
     const plat::BitmapResource* icon;
     int32_t size;
 };
+
+// Names the case in test names by its size rather than by its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.size << " px"; }
 
 std::string IconPath(int32_t size) {
     const std::string s = std::to_string(size);
