@@ -1,12 +1,16 @@
 // The program's entry point: the desktop back end, then the game from start to exit.
 #include "app/app.h"
+#include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "resources/icons.h"
 #include "resources/resources.h"
+#include "storage/storage.h"
 
 int main() {
     plat::sdl::SetWindowIcon(korvane::kIcon32, korvane::kIconTransparentRgb);
+    // Should the display go away, the game in progress is saved before the program ends.
+    plat::SetEmergencySave(korvane::SaveGameFileBeforeAbruptEnd);
     if (!plat::sdl::Start()) {
         return 1;
     }

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -73,6 +74,9 @@ public:
     virtual bool OtherCopyRunning() { return false; }
     // Ask that copy to bring its window to the front; false when it could not be asked.
     virtual bool RaiseOtherCopy() { return false; }
+    // One line about the host for whoever started the program (a save that could not be
+    // written, a file set aside), without the program's name: stderr unless overridden.
+    virtual void Report(const char* line);
 };
 
 // Install the back end the window system uses from now on (not owned).
@@ -106,5 +110,24 @@ void ResetWindowSystem();
 // The folder the device's "\Windows\" maps to; created with mode 0700 when missing.
 // $XDG_DATA_HOME/korvane, or ~/.local/share/korvane.
 const char* DataFolder();
+
+// Hands a line to the back end's Report (to stderr when there is no back end).
+void ReportToHost(const char* line);
+
+// The data folder's own lock, held until UnlockDataFolder or the end of the process: two
+// copies of the program never write one save file, whatever else they share or do not.
+enum class FolderLock {
+    Held,          // ours now; temporary files left by a save that was cut short are gone
+    HeldElsewhere, // another process holds it
+    Unavailable,   // it cannot be taken here; *why says why
+};
+FolderLock LockDataFolder(std::string* why);
+void UnlockDataFolder();
+
+// What to run when the program must end at once, without its normal shutdown (a back end
+// calls RunEmergencySave when the desktop's display goes away): the entry point names the
+// routine that saves the game.
+void SetEmergencySave(void (*routine)());
+void RunEmergencySave();
 
 }  // namespace plat

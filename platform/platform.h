@@ -295,6 +295,13 @@ inline constexpr DWORD FILE_SHARE_READ = 0x1;
 inline constexpr DWORD CREATE_ALWAYS = 2;
 inline constexpr DWORD OPEN_EXISTING = 3;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+// What GetLastError reports after a file call failed.
+inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+inline constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
+inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
+inline constexpr DWORD ERROR_GEN_FAILURE = 31;
+inline constexpr DWORD ERROR_INVALID_NAME = 123;
+inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 
 // Sound
 inline constexpr UINT SND_SYNC = 0x0;
@@ -493,6 +500,13 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, DWORD* bytesRead,
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, DWORD* bytesWritten,
                OVERLAPPED* overlapped);
 BOOL CloseHandle(HANDLE handle);
+// Renames a file (or anything else of that name); fails with ERROR_ALREADY_EXISTS when the
+// new name is taken, never replacing what is there.
+BOOL MoveFileW(LPCWSTR existingFileName, LPCWSTR newFileName);
+// The error of the last file call that failed.
+DWORD GetLastError();
+// A line for whoever watches the program: on the desktop, on stderr.
+void OutputDebugStringW(LPCWSTR text);
 
 // ---------------------------------------------------------------------------------------
 // Time, chance and text

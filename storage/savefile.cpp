@@ -16,8 +16,16 @@ using plat::DWORD;
 using plat::HANDLE;
 
 constexpr plat::LPCWSTR kSavePath = u"\\Windows\\korvane.dat";
-// Where a file that fails the range checks is kept, so the player loses nothing to them.
+// Where a file that fails the range checks or cannot be read is kept, so the player loses
+// nothing to it; later ones get a number.
 constexpr plat::LPCWSTR kDamagedPath = u"\\Windows\\korvane.dat.damaged";
+constexpr int32_t kMaxNumberedDamagedFiles = 99;
+constexpr size_t kDeviceFolderLength = 9;  // "\\Windows\\"
+
+// The save file could not be set aside: it must not be saved over.
+bool saveFileHeld = false;
+// The records came from LoadGameFile and have not been saved since.
+bool unsaved = false;
 
 struct RecordPlace {
     uint32_t offset;
@@ -249,36 +257,49 @@ void SetFirstRunDefaults() {
     ResetStatistics();
 }
 
-// Copies the whole save file, bytes past the records included, to the damaged-file name.
-// The copy goes through the same replace-on-close path as a save, so an older kept copy
-// only gives way to a complete new one (a read error part way keeps what was read).
-void KeepDamagedFile() {
-    HANDLE from = plat::CreateFileW(kSavePath, plat::GENERIC_READ, plat::FILE_SHARE_READ, nullptr,
-                                    plat::OPEN_EXISTING, plat::FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (from == plat::INVALID_HANDLE_VALUE) return;
-    HANDLE to = plat::CreateFileW(kDamagedPath, plat::GENERIC_WRITE, 0, nullptr,
-                                  plat::CREATE_ALWAYS, plat::FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (to != plat::INVALID_HANDLE_VALUE) {
-        std::array<uint8_t, 4096> chunk;
-        for (;;) {
-            DWORD got = 0;
-            plat::BOOL readOk = plat::ReadFile(from, chunk.data(), chunk.size(), &got, nullptr);
-            DWORD written = 0;
-            if (got > 0 && !plat::WriteFile(to, chunk.data(), got, &written, nullptr)) break;
-            if (!readOk || got < chunk.size()) break;
+// Moves the save file out of the way, to the first free name of korvane.dat.damaged,
+// korvane.dat.damaged.1, ... so no file kept earlier gives way. A rename: instant, needing
+// no space, whatever the file's size. When it cannot be done the file stays where it is
+// and no save of this run replaces it.
+void SetFileAside(plat::LPCWSTR what) {
+    plat::WCHAR line[256];
+    for (int32_t number = 0; number <= kMaxNumberedDamagedFiles; ++number) {
+        plat::WCHAR name[64];
+        if (number == 0) {
+            plat::wsprintfW(name, u"%s", kDamagedPath);
+        } else {
+            plat::wsprintfW(name, u"%s.%d", kDamagedPath, number);
         }
-        plat::CloseHandle(to);
+        if (plat::MoveFileW(kSavePath, name)) {
+            plat::wsprintfW(line, u"the save file %s; it is kept as %s", what, name + kDeviceFolderLength);
+            plat::OutputDebugStringW(line);
+            return;
+        }
+        const plat::DWORD error = plat::GetLastError();
+        if (error == plat::ERROR_FILE_NOT_FOUND) return;  // gone meanwhile: nothing to keep
+        if (error != plat::ERROR_ALREADY_EXISTS) break;
     }
-    plat::CloseHandle(from);
+    saveFileHeld = true;
+    plat::wsprintfW(line, u"the save file %s and cannot be set aside; this run leaves it as it is",
+                    what);
+    plat::OutputDebugStringW(line);
 }
 
 }  // namespace
 
 void LoadGameFile() {
+    saveFileHeld = false;
+    unsaved = true;
     HANDLE file = plat::CreateFileW(kSavePath, plat::GENERIC_READ, plat::FILE_SHARE_READ, nullptr,
                                     plat::OPEN_EXISTING, plat::FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == plat::INVALID_HANDLE_VALUE) {
+        const plat::DWORD error = plat::GetLastError();
         SetFirstRunDefaults();
+        // A file that is there but cannot be opened (no permission, not a regular file)
+        // would be replaced by these defaults at exit: it is set aside first.
+        if (error != plat::ERROR_FILE_NOT_FOUND && error != plat::ERROR_PATH_NOT_FOUND) {
+            SetFileAside(u"cannot be read");
+        }
         return;
     }
 
@@ -286,13 +307,22 @@ void LoadGameFile() {
     // stops at the first record that comes up short, so no later bytes land out of place.
     FileImage image{};
     uint32_t filled = 0;
+    bool readFailed = false;
     for (RecordPlace place : kRecordPlaces) {
         if (filled < place.offset) break;
         DWORD got = 0;
-        plat::ReadFile(file, image.data() + place.offset, place.length, &got, nullptr);
+        if (!plat::ReadFile(file, image.data() + place.offset, place.length, &got, nullptr)) {
+            readFailed = true;
+            break;
+        }
         filled += got;
     }
     plat::CloseHandle(file);
+    if (readFailed) {
+        SetFirstRunDefaults();
+        SetFileAside(u"cannot be read");
+        return;
+    }
 
     DecodeBoard(DecoderAt(image, kBoardPlace));
     DecodeGameRecord(DecoderAt(image, kGamePlace));
@@ -304,13 +334,18 @@ void LoadGameFile() {
         // The file is kept aside and the run starts as a first run, except that the
         // statistics the file held are kept: the table has no values that can do harm, and
         // they are the player's record of every game so far.
-        KeepDamagedFile();
+        SetFileAside(u"is damaged");
         SetFirstRunDefaults();
         if (filled > kStatsPlace.offset) DecodeStatsTable(DecoderAt(image, kStatsPlace));
     }
 }
 
 void SaveGameFile() {
+    unsaved = false;
+    if (saveFileHeld) {
+        plat::OutputDebugStringW(u"the game is not saved: the save file that could not be set aside stays as it is");
+        return;
+    }
     FileImage image{};
     EncodeBoard(EncoderAt(image, kBoardPlace));
     EncodeGameRecord(EncoderAt(image, kGamePlace));
@@ -328,6 +363,10 @@ void SaveGameFile() {
         plat::WriteFile(file, image.data() + place.offset, place.length, &written, nullptr);
     }
     plat::CloseHandle(file);
+}
+
+void SaveGameFileBeforeAbruptEnd() {
+    if (unsaved) SaveGameFile();
 }
 
 }  // namespace korvane

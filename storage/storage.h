@@ -11,6 +11,10 @@ inline constexpr uint32_t SAVE_FILE_SIZE = 12988;
 
 void LoadGameFile();
 void SaveGameFile();
+// For a program that must end at once, without its normal shutdown: saves the records if
+// LoadGameFile filled them and they have not been saved since (never a file of records
+// that were not loaded).
+void SaveGameFileBeforeAbruptEnd();
 
 void ResetStatistics();
 uint32_t AverageScore(const StyleStats& entry);

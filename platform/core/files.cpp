@@ -5,6 +5,9 @@
 // until the new one is complete: the bytes go to a fresh temporary file beside it, and
 // CloseHandle puts that file in place with one rename only if every write went through in
 // full. A save that fails or is cut short therefore leaves the last good file as it was.
+// Only regular files are opened, and opening never waits (a FIFO would wait for a writer).
+// Failures the host explains (no space, no permission, an I/O error) are reported to it in
+// one line each; a missing file is not a failure worth a line.
 #include "platform/backend.h"
 #include "platform/platform.h"
 
@@ -14,9 +17,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,15 +40,47 @@ constexpr size_t kMaxOpenFiles = 4;
 struct OpenFile {
     bool used = false;
     bool writing = false;
-    bool failed = false;  // a write went wrong: the temporary file must not replace the target
+    int writeError = 0;  // errno of a write that went wrong: the temporary file must not replace the target
     int fd = -1;
-    std::string tempPath;    // writing only
-    std::string targetPath;  // writing only
+    std::string tempPath;  // writing only
+    std::string path;      // the file read, or the one a write replaces
 };
 
 std::array<OpenFile, kMaxOpenFiles> openFiles;
 
 std::string dataFolder;
+DWORD lastError = 0;
+int dataLockFd = -1;
+// The name of the data folder's lock: hidden, so no device name reaches it.
+constexpr char kLockName[] = ".korvane.lock";
+// A temporary file's name ends in a dot and this many letters or digits (mkostemp's).
+constexpr size_t kTemporarySuffixLength = 6;
+
+// Records the error of a failed call for GetLastError; returns FALSE for the caller.
+BOOL Fail(DWORD error) {
+    lastError = error;
+    return FALSE;
+}
+
+DWORD ErrorOf(int hostError) {
+    switch (hostError) {
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+        return ERROR_ACCESS_DENIED;
+    case EEXIST:
+        return ERROR_ALREADY_EXISTS;
+    default:
+        return ERROR_GEN_FAILURE;
+    }
+}
+
+void Report(const char* what, const std::string& path, const char* reason) {
+    ReportToHost((std::string(what) + " " + path + ": " + reason).c_str());
+}
 
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
@@ -104,36 +141,61 @@ OpenFile* FreeSlot() {
     return nullptr;
 }
 
+HANDLE CannotRead(const std::string& path, int hostError, const char* reason) {
+    lastError = ErrorOf(hostError);
+    if (hostError != ENOENT) Report("cannot read", path, reason);
+    return INVALID_HANDLE_VALUE;
+}
+
+// A FIFO, a device, a folder: none of them is a file the game wrote, and opening one could
+// wait for good or do something to the device, so they are refused before they are opened.
 HANDLE OpenForReading(const std::string& path) {
     OpenFile* slot = FreeSlot();
-    if (slot == nullptr) return INVALID_HANDLE_VALUE;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return INVALID_HANDLE_VALUE;
+    if (slot == nullptr) return CannotRead(path, EMFILE, std::strerror(EMFILE));
     struct stat info;
+    if (stat(path.c_str(), &info) != 0) return CannotRead(path, errno, std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return CannotRead(path, EINVAL, "not a regular file");
+    // Non-blocking in case something else took its place meanwhile; a regular file
+    // ignores the flag.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return CannotRead(path, errno, std::strerror(errno));
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        return INVALID_HANDLE_VALUE;
+        return CannotRead(path, EINVAL, "not a regular file");
     }
     *slot = OpenFile{};
     slot->used = true;
     slot->fd = fd;
+    slot->path = path;
     return slot;
 }
 
 HANDLE CreateForWriting(const std::string& path) {
     OpenFile* slot = FreeSlot();
-    if (slot == nullptr) return INVALID_HANDLE_VALUE;
+    if (slot == nullptr) {
+        lastError = ERROR_GEN_FAILURE;
+        Report("cannot write", path, std::strerror(EMFILE));
+        return INVALID_HANDLE_VALUE;
+    }
     // Hidden, so no device name can reach it; mkostemp opens it O_EXCL with mode 0600.
     size_t slash = path.rfind('/');
     std::string temp = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return INVALID_HANDLE_VALUE;
+    if (fd < 0) {
+        lastError = ErrorOf(errno);
+        Report("cannot write", path, std::strerror(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    // The file that is replaced keeps its permissions: the player may have opened it up
+    // to a group or closed it further.
+    struct stat old;
+    if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 0777);
     *slot = OpenFile{};
     slot->used = true;
     slot->writing = true;
     slot->fd = fd;
     slot->tempPath = temp;
-    slot->targetPath = path;
+    slot->path = path;
     return slot;
 }
 
@@ -145,6 +207,38 @@ void SyncFolderOf(const std::string& path) {
     if (fd < 0) return;
     fsync(fd);
     close(fd);
+}
+
+// ".NAME.XXXXXX": the temporary file CreateForWriting makes for a plain NAME.
+bool IsTemporaryName(const char* name) {
+    const size_t length = std::strlen(name);
+    if (length < kTemporarySuffixLength + 3 || name[0] != '.' || name[1] == '.') return false;
+    const size_t dot = length - kTemporarySuffixLength - 1;
+    if (name[dot] != '.') return false;
+    for (size_t i = 1; i < dot; ++i) {
+        if (!IsPlainNameChar(static_cast<char16_t>(name[i]))) return false;
+    }
+    for (size_t i = dot + 1; i < length; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// Called with the folder's lock held, so no save of another copy is under way: every
+// temporary file of ours there was left by a save that was cut short.
+void RemoveLeftoverTemporaryFiles(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = readdir(dir)) {
+        struct stat info;
+        if (IsTemporaryName(entry->d_name) &&
+            fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == geteuid()) {
+            unlinkat(dirfd(dir), entry->d_name, 0);
+        }
+    }
+    closedir(dir);
 }
 
 }  // namespace
@@ -173,10 +267,17 @@ const char* DataFolder() {
     return dataFolder.c_str();
 }
 
+// The host path of a device name, or an empty string with the error recorded.
+std::string HostPathOrFail(LPCWSTR deviceName) {
+    std::string path = HostPath(deviceName);
+    if (path.empty()) lastError = DataFolder()[0] == 0 ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME;
+    return path;
+}
+
 HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD /*shareMode*/,
                    SECURITY_ATTRIBUTES* /*securityAttributes*/, DWORD creationDisposition,
                    DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
-    std::string path = HostPath(fileName);
+    std::string path = HostPathOrFail(fileName);
     if (path.empty()) return INVALID_HANDLE_VALUE;
     if (access == GENERIC_READ && creationDisposition == OPEN_EXISTING) {
         return OpenForReading(path);
@@ -184,6 +285,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD /*shareMode*/,
     if (access == GENERIC_WRITE && creationDisposition == CREATE_ALWAYS) {
         return CreateForWriting(path);
     }
+    lastError = ERROR_GEN_FAILURE;
     return INVALID_HANDLE_VALUE;
 }
 
@@ -200,6 +302,8 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, DWORD* bytesRead,
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             if (bytesRead != nullptr) *bytesRead = done;
+            lastError = ErrorOf(errno);
+            Report("cannot read", file->path, std::strerror(errno));
             return FALSE;
         }
         if (n == 0) break;  // end of file: a short read, not an error
@@ -215,8 +319,8 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, DWORD* bytesWr
     OpenFile* file = FindOpen(handle);
     if (file == nullptr || !file->writing) return FALSE;
     if (buffer == nullptr && bytesToWrite > 0) {
-        file->failed = true;
-        return FALSE;
+        file->writeError = EFAULT;
+        return Fail(ERROR_GEN_FAILURE);
     }
     const auto* bytes = static_cast<const char*>(buffer);
     DWORD done = 0;
@@ -225,9 +329,9 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, DWORD* bytesWr
         ssize_t n = write(file->fd, bytes + done, chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            file->failed = true;
+            file->writeError = n < 0 ? errno : ENOSPC;
             if (bytesWritten != nullptr) *bytesWritten = done;
-            return FALSE;
+            return Fail(ErrorOf(file->writeError));
         }
         done += static_cast<DWORD>(n);
     }
@@ -237,22 +341,82 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, DWORD* bytesWr
 
 BOOL CloseHandle(HANDLE handle) {
     OpenFile* file = FindOpen(handle);
-    if (file == nullptr) return FALSE;
-    bool ok = true;
+    if (file == nullptr) return Fail(ERROR_GEN_FAILURE);
+    int error = 0;
     if (file->writing) {
-        ok = !file->failed && fsync(file->fd) == 0;
-        ok = close(file->fd) == 0 && ok;
-        ok = ok && rename(file->tempPath.c_str(), file->targetPath.c_str()) == 0;
-        if (ok) {
-            SyncFolderOf(file->targetPath);
+        error = file->writeError;
+        if (error == 0 && fsync(file->fd) != 0) error = errno;
+        if (close(file->fd) != 0 && error == 0) error = errno;
+        if (error == 0 && rename(file->tempPath.c_str(), file->path.c_str()) != 0) error = errno;
+        if (error == 0) {
+            SyncFolderOf(file->path);
         } else {
             unlink(file->tempPath.c_str());
+            lastError = ErrorOf(error);
+            Report("cannot write", file->path, std::strerror(error));
         }
     } else {
         close(file->fd);
     }
     *file = OpenFile{};
-    return ok ? TRUE : FALSE;
+    return error == 0 ? TRUE : FALSE;
+}
+
+BOOL MoveFileW(LPCWSTR existingFileName, LPCWSTR newFileName) {
+    const std::string from = HostPathOrFail(existingFileName);
+    const std::string to = HostPathOrFail(newFileName);
+    if (from.empty() || to.empty()) return FALSE;
+    // Two copies never share the folder (LockDataFolder), so nothing can take the name
+    // between this look and the rename.
+    struct stat info;
+    if (lstat(to.c_str(), &info) == 0) return Fail(ERROR_ALREADY_EXISTS);
+    if (errno == ENOENT && rename(from.c_str(), to.c_str()) == 0) {
+        SyncFolderOf(to);
+        return TRUE;
+    }
+    const int error = errno;
+    // A file that is not there is nothing to tell anyone about.
+    if (error != ENOENT) {
+        ReportToHost(("cannot rename " + from + " to " + to + ": " + std::strerror(error)).c_str());
+    }
+    return Fail(ErrorOf(error));
+}
+
+DWORD GetLastError() { return lastError; }
+
+FolderLock LockDataFolder(std::string* why) {
+    if (dataLockFd >= 0) return FolderLock::Held;
+    const std::string folder = DataFolder();
+    if (folder.empty()) {
+        *why = "there is no data folder";
+        return FolderLock::Unavailable;
+    }
+    const std::string path = folder + "/" + kLockName;
+    // A folder the player made read-only still takes a lock through a file opened for reading.
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
+    if (fd < 0) fd = open(path.c_str(), O_RDONLY | kFlags);
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *why = path + ": " + (fd < 0 ? std::strerror(errno) : "not a regular file");
+        if (fd >= 0) close(fd);
+        return FolderLock::Unavailable;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        close(fd);
+        if (error == EWOULDBLOCK) return FolderLock::HeldElsewhere;
+        *why = path + ": " + std::strerror(error);
+        return FolderLock::Unavailable;
+    }
+    dataLockFd = fd;
+    RemoveLeftoverTemporaryFiles(folder);
+    return FolderLock::Held;
+}
+
+void UnlockDataFolder() {
+    if (dataLockFd >= 0) close(dataLockFd);
+    dataLockFd = -1;
 }
 
 }  // namespace plat

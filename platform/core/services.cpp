@@ -1,8 +1,10 @@
 // Small services: the back end seam, time and chance, text formatting, sound, the input
-// panel, the help viewer, and the reset of the whole window system.
+// panel, the help viewer, lines for the host, the emergency save, and the reset of the
+// whole window system.
 #include "platform/core/window_system.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <string_view>
 
 namespace plat {
@@ -10,6 +12,7 @@ namespace plat {
 namespace {
 
 Backend* backend = nullptr;
+void (*emergencySave)() = nullptr;
 
 // The program's one generator: a 64-bit linear congruential step, the top 31 bits returned,
 // so every machine deals the same boards from the same seed.
@@ -170,6 +173,33 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, SECURITY_ATTRIB
     if (!backend->OpenDocument(document.c_str())) return FALSE;
     TraceToBackend(TraceEvent{TraceEvent::Kind::Document, nullptr, 0, 0, 0, 0, 0, document.c_str(), false});
     return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------
+// Lines for the host, the emergency save
+
+void Backend::Report(const char* line) { std::fprintf(stderr, "korvane: %s\n", line); }
+
+void ReportToHost(const char* line) {
+    if (backend != nullptr) {
+        backend->Report(line);
+    } else {
+        std::fprintf(stderr, "korvane: %s\n", line);
+    }
+}
+
+// The program's lines are plain ASCII; anything else shows as '?'.
+void OutputDebugStringW(LPCWSTR text) {
+    if (text == nullptr) return;
+    std::string line;
+    for (LPCWSTR p = text; *p != 0; ++p) line += *p < 0x80 ? static_cast<char>(*p) : '?';
+    ReportToHost(line.c_str());
+}
+
+void SetEmergencySave(void (*routine)()) { emergencySave = routine; }
+
+void RunEmergencySave() {
+    if (emergencySave != nullptr) emergencySave();
 }
 
 }  // namespace plat

@@ -32,6 +32,7 @@ public:
     size_t randomNext = 0;
     uint32_t clock = 0;
     std::vector<LogEntry> log;
+    std::vector<std::string> reports;
     bool logging = true;
     std::map<std::u16string, bool> soundAvailable;
 
@@ -89,6 +90,11 @@ public:
     bool OtherCopyRunning() override { return OtherCopyPretended(); }
     bool RaiseOtherCopy() override { return AskOtherCopyToRaise(); }
 
+    // Kept for the tests to read, not printed: a test's output stays its own.
+    void Report(const char* line) override {
+        if (logging) reports.emplace_back(line);
+    }
+
     void Trace(const TraceEvent& e) override {
         if (!logging) return;
         log.push_back(LogEntry{e.kind, e.hwnd, e.a, e.b, e.c, e.d, e.e,
@@ -114,6 +120,7 @@ void Install() {
     b.randomNext = 0;
     b.clock = 0;
     b.log.clear();
+    b.reports.clear();
     b.logging = true;
     b.soundAvailable.clear();
     ForgetOtherCopy();
@@ -136,7 +143,11 @@ void SetRandom(std::vector<uint32_t> values) {
 }
 
 const std::vector<LogEntry>& Log() { return The().log; }
-void ClearLog() { The().log.clear(); }
+void ClearLog() {
+    The().log.clear();
+    The().reports.clear();
+}
+const std::vector<std::string>& Reports() { return The().reports; }
 void SetLogging(bool on) { The().logging = on; }
 
 std::vector<uint32_t> Sleeps() {

@@ -44,6 +44,9 @@ struct LogEntry {
 const std::vector<LogEntry>& Log();
 void ClearLog();
 void SetLogging(bool on);  // off for benchmarks: logging allocates
+// The lines the platform had for the host (stderr on the desktop), in order; cleared with
+// the log, and not kept while logging is off.
+const std::vector<std::string>& Reports();
 
 // Convenience views of the log
 std::vector<uint32_t> Sleeps();

@@ -11,6 +11,7 @@
 #include "platform/shared/screen_placement.h"
 
 #include <SDL.h>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/random.h>
@@ -142,7 +143,7 @@ bool Deliver(const SDL_Event& event, bool* presentAgain) {
         }
     }
     case SDL_QUIT:
-        // The close button, and SIGINT or SIGTERM: both end the program the normal way.
+        // The close button, and SIGINT, SIGTERM or SIGHUP: all end the program the normal way.
         input::CloseRequest();
         return true;
     case SDL_WINDOWEVENT:
@@ -285,6 +286,35 @@ public:
 
 SdlBackend backend;
 
+// SIGHUP (the terminal the game was started from closed) is handed on as SIGTERM, which
+// SDL turns into a close request, so the game is saved as for the close button. SDL has no
+// handler of its own for it.
+bool handlingHangUp = false;
+
+void OnHangUp(int) { kill(getpid(), SIGTERM); }
+
+void HandleHangUp() {
+    struct sigaction hangUp {};
+    struct sigaction terminate {};
+    sigaction(SIGHUP, nullptr, &hangUp);
+    sigaction(SIGTERM, nullptr, &terminate);
+    // Started with SIGHUP ignored (nohup): the game keeps running, as asked. And SIGTERM
+    // must reach SDL's handler, not end the program outright.
+    if (hangUp.sa_handler != SIG_DFL || terminate.sa_handler == SIG_DFL ||
+        terminate.sa_handler == SIG_IGN) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnHangUp;
+    sigemptyset(&action.sa_mask);
+    handlingHangUp = sigaction(SIGHUP, &action, nullptr) == 0;
+}
+
+void StopHandlingHangUp() {
+    if (handlingHangUp) signal(SIGHUP, SIG_DFL);
+    handlingHangUp = false;
+}
+
 // With no display SDL falls back to drivers that show nothing and take no input; the
 // program would run unseen for good. Only when asked for by name are they taken.
 bool ShowsOnADisplay() {
@@ -309,11 +339,13 @@ bool Start() {
     // A small puzzle has no reason to turn off the desktop's compositor or its screensaver.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // SIGINT and SIGTERM arrive as SDL_QUIT, so they save the game like the close button.
+    // SIGINT and SIGTERM arrive as SDL_QUIT, so they save the game like the close button
+    // (and SIGHUP through SIGTERM: HandleHangUp).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Korvane");
     TolerateStrayWakeupErrors();
+    SaveWhenTheDisplayGoes();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "korvane: cannot open a window: %s\n", SDL_GetError());
         return false;
@@ -332,7 +364,13 @@ bool Start() {
     }
     SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
     ApplyWindowIcon(window);
-    single_copy::Claim();
+    if (!single_copy::Claim()) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        SDL_Quit();
+        return false;
+    }
+    HandleHangUp();
     shown = false;
     penDown = false;
     SetBackend(&backend);
@@ -344,6 +382,7 @@ void Stop() {
         return;
     }
     SetBackend(nullptr);
+    StopHandlingHangUp();
     single_copy::Release();
     audio::Shutdown();
     SDL_DestroyWindow(window);

@@ -10,7 +10,8 @@
 namespace plat::sdl {
 
 // Opens the desktop window and installs the back end. Returns false, after one line on
-// stderr, when there is no display to show it on.
+// stderr, when there is no display to show it on, or when nothing can keep a second copy
+// from writing the same save file (single_copy::Claim).
 bool Start();
 
 // Closes the window and the audio device and uninstalls the back end.

@@ -1,5 +1,7 @@
 #include "platform/sdl/single_copy.h"
 
+#include "platform/backend.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -8,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,15 +30,15 @@ constexpr time_t kPatienceSeconds = 2;
 int lockFd = -1;
 int listenFd = -1;
 bool otherRunning = false;
+bool otherCopyListens = false;  // the other copy was found through the runtime folder
 std::string socketPath;
 // Never destroyed while it runs: a program that ends through exit() (Xlib does so when the
 // display goes away) must not meet a joinable thread's destructor, which would abort it.
 std::thread* listener = nullptr;
 Uint32 raiseEvent = 0;
-
-void Unguarded(const char* why) {
-    std::fprintf(stderr, "korvane: %s; another start will not find this one\n", why);
-}
+// A raise event is in SDL's queue and not handled yet: one is enough, however many
+// requests come, so a flood of them never fills the queue.
+std::atomic<bool> raisePending{false};
 
 // A folder only we can enter: ours, not a link, no access for group or others.
 bool PrivateFolder(const std::string& path) {
@@ -103,48 +106,64 @@ void Listen(int fd, Uint32 eventType) {
             char request[sizeof kRequest] = {};  // one byte more than the request: longer is refused
             const size_t got = ReceiveAll(peer, request, sizeof request);
             if (got == sizeof kRequest - 1 && std::memcmp(request, kRequest, got) == 0) {
-                SDL_Event event{};
-                event.type = eventType;
-                if (SDL_PushEvent(&event) == 1) send(peer, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
+                bool queued = true;
+                if (!raisePending.exchange(true)) {
+                    SDL_Event event{};
+                    event.type = eventType;
+                    queued = SDL_PushEvent(&event) == 1;
+                    if (!queued) raisePending = false;
+                }
+                if (queued) send(peer, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
             }
         }
         close(peer);
     }
 }
 
-}  // namespace
-
-void Claim() {
+// The runtime folder's lock, which also says where the running copy listens. HeldElsewhere
+// means another copy runs that can be asked to raise its window.
+FolderLock TakeRuntimeLock(std::string* why) {
     const std::string folder = Folder();
     if (folder.empty()) {
-        Unguarded("no private folder for the single-copy lock");
-        return;
+        *why = "no private runtime folder";
+        return FolderLock::Unavailable;
     }
     socketPath = folder + "/korvane.sock";
     sockaddr_un address{};
     if (!AddressOf(socketPath, &address)) {
-        Unguarded("the runtime folder's path is too long for a socket");
-        return;
+        *why = "the runtime folder's path is too long for a socket";
+        return FolderLock::Unavailable;
     }
     const std::string lockPath = folder + "/korvane.lock";
     lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd < 0) {
-        Unguarded("the single-copy lock file cannot be opened");
-        return;
+        *why = lockPath + ": " + std::strerror(errno);
+        return FolderLock::Unavailable;
     }
     if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) {
-            otherRunning = true;
-        } else {
-            Unguarded("the single-copy lock cannot be taken");
-        }
+        const int error = errno;
         close(lockFd);
         lockFd = -1;
-        return;
+        if (error == EWOULDBLOCK) return FolderLock::HeldElsewhere;
+        *why = lockPath + ": " + std::strerror(error);
+        return FolderLock::Unavailable;
     }
-    // We hold the lock, so no copy listens: a socket left by one that crashed can go.
+    return FolderLock::Held;
+}
+
+void DropRuntimeLock() {
+    if (lockFd >= 0) close(lockFd);
+    lockFd = -1;
+}
+
+// With the runtime folder's lock held, no copy listens there: a socket left by one that
+// crashed can go.
+void StartListening() {
+    sockaddr_un address{};
+    AddressOf(socketPath, &address);
     unlink(socketPath.c_str());
     raiseEvent = SDL_RegisterEvents(1);
+    raisePending = false;
     listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (raiseEvent == static_cast<Uint32>(-1) || listenFd < 0 ||
         bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
@@ -159,11 +178,56 @@ void Claim() {
     listener = new std::thread(Listen, listenFd, raiseEvent);
 }
 
+}  // namespace
+
+bool Claim() {
+    std::string runtimeWhy;
+    const FolderLock runtime = TakeRuntimeLock(&runtimeWhy);
+    if (runtime == FolderLock::HeldElsewhere) {
+        otherRunning = true;
+        otherCopyListens = true;
+        return true;
+    }
+    // The runtime folder is one user's session at best (a second login may have another),
+    // and may be unusable: the save file's own folder decides whether another copy runs.
+    std::string dataWhy;
+    switch (LockDataFolder(&dataWhy)) {
+    case FolderLock::Held:
+        break;
+    case FolderLock::HeldElsewhere:
+        std::fprintf(stderr,
+                     "korvane: another copy is running on %s and cannot be brought to the front "
+                     "from here; this one ends\n",
+                     DataFolder());
+        DropRuntimeLock();
+        otherRunning = true;
+        return true;
+    case FolderLock::Unavailable:
+        if (runtime != FolderLock::Held) {
+            std::fprintf(stderr,
+                         "korvane: no lock can keep a second copy from writing the same save file "
+                         "(%s; %s), so this one does not start\n",
+                         runtimeWhy.c_str(), dataWhy.c_str());
+            return false;
+        }
+        std::fprintf(stderr, "korvane: the data folder's lock cannot be taken (%s); only the runtime "
+                     "folder's keeps a second copy away\n", dataWhy.c_str());
+        break;
+    }
+    if (runtime == FolderLock::Held) {
+        StartListening();
+    } else {
+        std::fprintf(stderr, "korvane: %s; another start cannot bring this window to the front\n",
+                     runtimeWhy.c_str());
+    }
+    return true;
+}
+
 bool OtherCopyRunning() { return otherRunning; }
 
 bool AskToRaise() {
     sockaddr_un address{};
-    if (!otherRunning || !AddressOf(socketPath, &address)) return false;
+    if (!otherCopyListens || !AddressOf(socketPath, &address)) return false;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     char answer[sizeof kAnswer] = {};
@@ -182,6 +246,7 @@ bool AskToRaise() {
 
 bool HandleEvent(const SDL_Event& event, SDL_Window* window) {
     if (raiseEvent == 0 || event.type != raiseEvent) return false;
+    raisePending = false;  // a request from now on queues a raise of its own
     if (window != nullptr) {
         if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(window);
         SDL_RaiseWindow(window);
@@ -202,11 +267,10 @@ void Release() {
         listenFd = -1;
         unlink(socketPath.c_str());  // still ours: we hold the lock until just below
     }
-    if (lockFd >= 0) {
-        close(lockFd);
-        lockFd = -1;
-    }
+    DropRuntimeLock();
+    UnlockDataFolder();
     otherRunning = false;
+    otherCopyListens = false;
     raiseEvent = 0;
 }
 

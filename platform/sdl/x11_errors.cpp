@@ -1,7 +1,13 @@
 #include "platform/sdl/x11_errors.h"
 
+#include "platform/backend.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
 
 namespace plat::sdl {
 
@@ -20,6 +26,19 @@ int OnXError(Display* display, XErrorEvent* error) {
     return previous != nullptr ? previous(display, error) : 0;
 }
 
+// Xlib calls this once per connection that breaks, possibly from two threads (SDL wakes
+// the main thread through a second connection): the first saves and ends the process; any
+// other waits on the lock until it has. _exit, since Xlib would otherwise exit() with
+// other threads still running; nothing else is left to do.
+std::mutex ending;
+
+int OnDisplayLost(Display*) {
+    ending.lock();
+    std::fputs("korvane: the display is gone; saving the game and ending\n", stderr);
+    RunEmergencySave();
+    _exit(1);
+}
+
 }  // namespace
 
 void TolerateStrayWakeupErrors() {
@@ -28,5 +47,7 @@ void TolerateStrayWakeupErrors() {
         previous = current;  // Xlib's default, which reports the error and exits
     }
 }
+
+void SaveWhenTheDisplayGoes() { XSetIOErrorHandler(OnDisplayLost); }
 
 }  // namespace plat::sdl

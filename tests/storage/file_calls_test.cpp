@@ -9,6 +9,8 @@
 
 #include <numeric>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace korvane {
 namespace {
@@ -84,6 +86,7 @@ TEST_F(FileCallsTest, WrittenBytesReadBackExactlyWithShortReadAtTheEnd) {
 
 TEST_F(FileCallsTest, NewFileReplacesTheOldOneOnlyWhenClosed) {
     WriteFile("korvane.dat", {1, 2, 3, 4, 5});
+    ASSERT_EQ(chmod(PathOf("korvane.dat").c_str(), 0640), 0);
     HANDLE out = CreateToWrite(u"\\Windows\\korvane.dat");
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
     const uint8_t fresh[] = {9, 8};
@@ -95,7 +98,7 @@ TEST_F(FileCallsTest, NewFileReplacesTheOldOneOnlyWhenClosed) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"korvane.dat"});
     struct stat info;
     ASSERT_EQ(stat(PathOf("korvane.dat").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);  // the replaced file's
 }
 
 TEST_F(FileCallsTest, OnlyPlainNamesInsideTheDeviceFolderAreAccepted) {
@@ -205,6 +208,95 @@ TEST_F(FileCallsTest, OpenHandlesRunOutCleanlyAndComeBackWhenClosed) {
     EXPECT_TRUE(CloseHandle(out));
     EXPECT_TRUE(Exists("new.dat"));
     for (HANDLE handle : open) EXPECT_TRUE(CloseHandle(handle));
+}
+
+TEST_F(FileCallsTest, MoveFileRenamesButNeverOverAnExistingName) {
+    WriteFile("a.dat", {1});
+    WriteFile("b.dat", {2});
+    EXPECT_FALSE(plat::MoveFileW(u"\\Windows\\a.dat", u"\\Windows\\b.dat"));
+    EXPECT_EQ(plat::GetLastError(), plat::ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(ReadFile("a.dat"), Bytes{1});
+    EXPECT_EQ(ReadFile("b.dat"), Bytes{2});
+
+    EXPECT_TRUE(plat::MoveFileW(u"\\Windows\\a.dat", u"\\Windows\\c.dat"));
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"b.dat", "c.dat"}));
+    EXPECT_EQ(ReadFile("c.dat"), Bytes{1});
+
+    EXPECT_FALSE(plat::MoveFileW(u"\\Windows\\a.dat", u"\\Windows\\d.dat"));
+    EXPECT_EQ(plat::GetLastError(), plat::ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(plat::MoveFileW(u"\\Windows\\c.dat", u"\\Windows\\..\\c.dat"));
+    EXPECT_EQ(plat::GetLastError(), plat::ERROR_INVALID_NAME);
+    EXPECT_TRUE(plat::headless::Reports().empty());  // nothing the host went wrong with
+}
+
+// ---------------------------------------------------------------------------------------
+// The data folder's lock
+
+class DataFolderLockTest : public testing_support::DataFolderTest {
+protected:
+    void TearDown() override {
+        plat::UnlockDataFolder();
+        DataFolderTest::TearDown();
+    }
+};
+
+TEST_F(DataFolderLockTest, OneHolderAtATime) {
+    std::string why;
+    ASSERT_EQ(plat::LockDataFolder(&why), plat::FolderLock::Held) << why;
+    EXPECT_EQ(plat::LockDataFolder(&why), plat::FolderLock::Held);  // still ours
+
+    // Another process: a lock of its own on the same file.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        plat::UnlockDataFolder();  // the child's copy of our descriptor
+        std::string childWhy;
+        _exit(plat::LockDataFolder(&childWhy) == plat::FolderLock::HeldElsewhere ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process took the lock too";
+
+    plat::UnlockDataFolder();
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string childWhy;
+        _exit(plat::LockDataFolder(&childWhy) == plat::FolderLock::Held ? 0 : 1);
+    }
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the lock was not let go";
+}
+
+TEST_F(DataFolderLockTest, SomethingElseInTheLocksPlaceMakesItUnavailable) {
+    std::filesystem::create_directories(PathOf(".korvane.lock"));
+    std::string why;
+    EXPECT_EQ(plat::LockDataFolder(&why), plat::FolderLock::Unavailable);
+    EXPECT_EQ(why, PathOf(".korvane.lock") + ": not a regular file");
+}
+
+TEST_F(DataFolderLockTest, TakingItRemovesTemporaryFilesLeftByACutShortSave) {
+    const std::vector<std::string> leftovers{".korvane.dat.Ab3xZ9", ".korvane.dat.000000",
+                                             ".other.dat.aaaaaa"};
+    const std::vector<std::string> kept{
+        ".korvane.dat.Ab3xZ",   // not six characters
+        ".korvane.dat.Ab3xZ99", // nor seven
+        ".korvane.dat.Ab-xZ9",  // not letters and digits only
+        "..korvane.dat.Ab3xZ9", // not a name of ours
+        "korvane.dat.Ab3xZ9",   // not hidden
+        "korvane.dat",
+        ".korvane.lock",
+    };
+    for (const auto& name : leftovers) WriteFile(name, {1});
+    for (const auto& name : kept) WriteFile(name, {1});
+    std::filesystem::create_directory(PathOf(".korvane.dat.folder"));  // not a file
+    std::string why;
+    ASSERT_EQ(plat::LockDataFolder(&why), plat::FolderLock::Held) << why;
+
+    std::vector<std::string> expected = kept;
+    expected.push_back(".korvane.dat.folder");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(), expected);
 }
 
 }  // namespace

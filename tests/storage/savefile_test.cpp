@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +31,8 @@ constexpr size_t kGame = 9680;
 constexpr size_t kPlay = 12008;
 constexpr size_t kPrefs = 12132;
 constexpr size_t kStats = 12220;
+// A child process's exit status: what the test needs cannot be arranged on this machine.
+constexpr int kChildSkipped = 77;
 
 size_t CellOffset(int column, int row) { return column * 440 + row * 20; }
 size_t ReserveOffset(int column, int entry) { return kGame + 56 + column * 88 + entry * 4; }
@@ -275,21 +280,23 @@ void PrintTo(const DamageCase& damage, std::ostream* out) { *out << damage.name;
 class DamagedFileTest : public testing_support::DataFolderTest,
                         public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedFileTest, LoadsAsFirstRunKeepsTheStatisticsAndKeepsTheFileAside) {
+TEST_P(DamagedFileTest, LoadsAsFirstRunKeepsTheStatisticsAndSetsTheFileAside) {
     const DamageCase& damage = GetParam();
     Bytes file = PatternFile();
     PutWordAt(file, kPlay + 8, static_cast<uint32_t>(damage.inGame));
     PutWordAt(file, damage.offset, static_cast<uint32_t>(damage.value));
     file.resize(damage.length);
     WriteFile("korvane.dat", file);
-    WriteFile("korvane.dat.damaged", {1, 2, 3});  // an older kept file gives way
 
     LoadGameFile();
-    EXPECT_EQ(ReadFile("korvane.dat"), file);  // untouched until the next save
+    EXPECT_FALSE(Exists("korvane.dat"));
+    EXPECT_EQ(ReadFile("korvane.dat.damaged"), file);
+    EXPECT_EQ(plat::headless::Reports(),
+              std::vector<std::string>{"the save file is damaged; it is kept as korvane.dat.damaged"});
     SaveGameFile();  // compare the records through their encoding
     EXPECT_EQ(ReadFile("korvane.dat"), FirstRunFileWithStatsOf(file));
-    EXPECT_EQ(ReadFile("korvane.dat.damaged"), file);
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"korvane.dat", "korvane.dat.damaged"}));
+    EXPECT_EQ(plat::headless::Reports().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -332,12 +339,203 @@ TEST_F(SaveFileTest, SoundFileWithFlagsOutsideZeroAndOneLoadsAsRead) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Setting a file aside: renamed, never copied, never over a file kept earlier; and when it
+// cannot be done, the file is left as it is for good.
+
+// A file that fails the range checks.
+Bytes DamagedFile() {
+    Bytes file = PatternFile();
+    PutWordAt(file, kGame + 8, 9);  // style
+    return file;
+}
+
+TEST_F(SaveFileTest, EachFileSetAsideTakesTheNextFreeNameAndEarlierOnesStay) {
+    const std::vector<std::string> names{"korvane.dat.damaged", "korvane.dat.damaged.1",
+                                         "korvane.dat.damaged.2"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        Bytes file = DamagedFile();
+        file.push_back(static_cast<uint8_t>(i));  // tells the files apart
+        WriteFile("korvane.dat", file);
+        plat::headless::ClearLog();
+        LoadGameFile();
+        EXPECT_EQ(plat::headless::Reports(),
+                  std::vector<std::string>{"the save file is damaged; it is kept as " + names[i]});
+        SaveGameFile();
+    }
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ReadFile(names[i]).back(), i) << names[i];
+}
+
+TEST_F(SaveFileTest, LargeFileIsSetAsideByRenamingItNotByCopying) {
+    // A sparse gibibyte: its first bytes are a damaged file, the rest a hole.
+    WriteFile("korvane.dat", DamagedFile());
+    std::filesystem::resize_file(PathOf("korvane.dat"), uint64_t{1} << 30);
+    struct stat before;
+    ASSERT_EQ(stat(PathOf("korvane.dat").c_str(), &before), 0);
+
+    LoadGameFile();
+    struct stat after;
+    ASSERT_EQ(stat(PathOf("korvane.dat.damaged").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the very same file
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"korvane.dat.damaged"});
+}
+
+TEST_F(SaveFileTest, FileThatCannotBeSetAsideIsNeverSavedOver) {
+    WriteFile("korvane.dat.damaged", {0});
+    for (int i = 1; i <= 99; ++i) WriteFile("korvane.dat.damaged." + std::to_string(i), {0});
+    const Bytes file = DamagedFile();
+    WriteFile("korvane.dat", file);
+
+    LoadGameFile();
+    EXPECT_EQ(preferences.playSounds, 1);  // a first run all the same
+    SaveGameFile();
+    SaveGameFileBeforeAbruptEnd();
+    EXPECT_EQ(ReadFile("korvane.dat"), file);
+    EXPECT_EQ(FolderEntries().size(), 101u);
+    EXPECT_EQ(plat::headless::Reports(),
+              (std::vector<std::string>{
+                  "the save file is damaged and cannot be set aside; this run leaves it as it is",
+                  "the game is not saved: the save file that could not be set aside stays as it is"}));
+
+    // The next run that can set it aside does, and saves again.
+    std::filesystem::remove(PathOf("korvane.dat.damaged.50"));
+    LoadGameFile();
+    SaveGameFile();
+    EXPECT_EQ(ReadFile("korvane.dat.damaged.50"), file);
+    EXPECT_EQ(ReadFile("korvane.dat"), FirstRunFileWithStatsOf(file));
+}
+
+// A save file that is there but cannot be opened or read is set aside like a damaged one,
+// so the first-run defaults written at exit replace nothing.
+struct UnreadableCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+};
+
+void PrintTo(const UnreadableCase& unreadable, std::ostream* out) { *out << unreadable.name; }
+
+const UnreadableCase kUnreadableFiles[] = {
+    {"folder",
+     [](const std::string& path) {
+         std::filesystem::create_directory(path);
+         std::ofstream(path + "/inside") << "kept";
+     }},
+    // Opening a FIFO waits for a writer: the load must not.
+    {"fifo", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+    // A device reads as endless zeros, which would pass for a file.
+    {"device", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+    // A regular file whose first read fails with an I/O error.
+    {"io_error",
+     [](const std::string& path) { std::filesystem::create_symlink("/proc/self/mem", path); }},
+};
+
+class UnreadableFileTest : public testing_support::DataFolderTest,
+                           public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableFileTest, IsSetAsideAndTheRunStartsAsAFirstRun) {
+    const std::string path = PathOf("korvane.dat");
+    std::filesystem::create_directories(folder_);
+    GetParam().make(path);
+    struct stat before;
+    ASSERT_EQ(lstat(path.c_str(), &before), 0);
+
+    LoadGameFile();
+    struct stat after;
+    ASSERT_EQ(lstat(PathOf("korvane.dat.damaged").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    const std::vector<std::string>& reports = plat::headless::Reports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].rfind("cannot read " + path + ": ", 0), 0u) << reports[0];
+    EXPECT_EQ(reports[1], "the save file cannot be read; it is kept as korvane.dat.damaged");
+    SaveGameFile();
+    EXPECT_EQ(ReadFile("korvane.dat"), FirstRunFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, UnreadableFileTest, ::testing::ValuesIn(kUnreadableFiles),
+                         [](const ::testing::TestParamInfo<UnreadableCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// Run in a child, as a user that the file's mode shuts out (root reads everything, so a
+// root run takes the user nobody for it).
+TEST_F(SaveFileTest, FileWithoutReadPermissionIsSetAside) {
+    WriteFile("korvane.dat", PatternFile());
+    ASSERT_EQ(chmod(PathOf("korvane.dat").c_str(), 0), 0);
+    constexpr uid_t kNobody = 65534;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0) {
+            for (const std::string& path : {root_, folder_, PathOf("korvane.dat")}) {
+                if (chown(path.c_str(), kNobody, kNobody) != 0) _exit(kChildSkipped);
+            }
+            if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(kChildSkipped);
+        }
+        LoadGameFile();
+        SaveGameFile();
+        const bool setAside = Exists("korvane.dat.damaged") && ReadFile("korvane.dat") == FirstRunFile();
+        _exit(setAside ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kChildSkipped) GTEST_SKIP() << "cannot take another user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the unreadable file was not set aside before the save";
+    ASSERT_EQ(chmod(PathOf("korvane.dat.damaged").c_str(), 0600), 0);
+    EXPECT_EQ(ReadFile("korvane.dat.damaged"), PatternFile());
+}
+
+TEST_F(SaveFileTest, MissingFileIsAFirstRunWithNothingToReport) {
+    LoadGameFile();
+    SaveGameFile();
+    EXPECT_EQ(ReadFile("korvane.dat"), FirstRunFile());
+    EXPECT_TRUE(plat::headless::Reports().empty());
+}
+
+TEST_F(SaveFileTest, SavingKeepsTheFilesPermissions) {
+    for (mode_t mode : {0600, 0644, 0640, 0604, 0400}) {
+        WriteFile("korvane.dat", FirstRunFile());
+        ASSERT_EQ(chmod(PathOf("korvane.dat").c_str(), mode), 0);
+        LoadGameFile();
+        preferences.playSounds = 0;
+        SaveGameFile();
+        struct stat info;
+        ASSERT_EQ(stat(PathOf("korvane.dat").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(WordAt(ReadFile("korvane.dat"), kPrefs), 0u) << std::oct << mode;
+        std::filesystem::remove(PathOf("korvane.dat"));
+    }
+    // A new file is the player's alone.
+    LoadGameFile();
+    SaveGameFile();
+    struct stat info;
+    ASSERT_EQ(stat(PathOf("korvane.dat").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// The emergency save writes the records only between a load and the save at exit.
+TEST_F(SaveFileTest, AbruptEndSavesOnlyRecordsLoadedAndNotYetSaved) {
+    SaveGameFile();  // as if this run had ended normally
+    std::filesystem::remove(PathOf("korvane.dat"));
+    SaveGameFileBeforeAbruptEnd();
+    EXPECT_FALSE(Exists("korvane.dat"));
+
+    WriteFile("korvane.dat", PatternFile());
+    LoadGameFile();
+    gameRecord.scores[0] = 4321;
+    SaveGameFileBeforeAbruptEnd();
+    EXPECT_EQ(WordAt(ReadFile("korvane.dat"), kGame + 20), 4321u);
+
+    std::filesystem::remove(PathOf("korvane.dat"));
+    SaveGameFileBeforeAbruptEnd();  // once is enough
+    EXPECT_FALSE(Exists("korvane.dat"));
+}
+
+// ---------------------------------------------------------------------------------------
 // Saves that fail part way or cannot start leave the previous file as it was. Each runs in
 // a child process, which may lower its file size limit or mount a file system of its own
 // in a private mount namespace; the child checks the folder and reports through its exit
 // status, since its mounts vanish with it.
-
-constexpr int kChildSkipped = 77;
 
 bool MakePrivateMounts() {
     return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
@@ -405,7 +603,12 @@ TEST_P(SaveFaultTest, PreviousFileStaysUnlessTheWholeSaveLands) {
         const Bytes& expected = fault.saveLands ? next : previous;
         bool fileRight = ReadFile("korvane.dat") == expected;
         bool nothingElse = FolderEntries() == std::vector<std::string>{"korvane.dat"};
-        _exit((fileRight ? 0 : 1) | (nothingElse ? 0 : 2));
+        // A save that does not land says so in one line, naming the file.
+        const std::vector<std::string>& reports = plat::headless::Reports();
+        bool toldRight = fault.saveLands ? reports.empty()
+                                         : reports.size() == 1 &&
+                                               reports[0].rfind("cannot write " + PathOf("korvane.dat") + ": ", 0) == 0;
+        _exit((fileRight ? 0 : 1) | (nothingElse ? 0 : 2) | (toldRight ? 0 : 4));
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -413,6 +616,7 @@ TEST_P(SaveFaultTest, PreviousFileStaysUnlessTheWholeSaveLands) {
     if (WEXITSTATUS(status) == kChildSkipped) GTEST_SKIP() << "cannot arrange " << fault.name << " here";
     EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the save file is not what it should be";
     EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "something besides the save file is left in the folder";
+    EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "the failure was not told in one line";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFault, SaveFaultTest, ::testing::ValuesIn(kSaveFaults),
