@@ -1,5 +1,7 @@
 // Writes the fuzz target's seed files into the folder given: the file a first run leaves
-// behind, and saved games in progress in a plain and a reserve-fed style.
+// behind, and saved games in progress in a plain and a reserve-fed style. The games are
+// saved in a data folder made inside that folder and removed at the end; nothing is ever
+// written anywhere else (the player's own data folder least of all).
 #include "engine/engine.h"
 #include "engine/records.h"
 #include "platform/backend.h"
@@ -30,11 +32,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_seeds FOLDER\n");
         return 2;
     }
-    const std::string out = argv[1];
-    std::filesystem::create_directories(out);
+    std::error_code error;
+    std::string out = std::filesystem::absolute(argv[1], error).lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    if (!error) std::filesystem::create_directories(out, error);
+    if (error) {
+        std::fprintf(stderr, "make_seeds: %s: %s\n", argv[1], error.message().c_str());
+        return 1;
+    }
     std::string data = out + "/.data-XXXXXX";
     if (mkdtemp(data.data()) == nullptr) return 1;
     setenv("XDG_DATA_HOME", data.c_str(), 1);
+    if (std::string(plat::DataFolder()) != data + "/korvane") {
+        std::fprintf(stderr, "make_seeds: the data folder is not %s/korvane\n", data.c_str());
+        std::filesystem::remove_all(data, error);
+        return 1;
+    }
     plat::headless::Install();
     plat::headless::SetLogging(false);
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -23,7 +24,8 @@ namespace {
 
 using namespace korvane;
 
-std::string folder;  // the data folder the device's "\Windows\" maps to
+std::string dataHome;  // made for the run, removed at its end
+std::string folder;    // the data folder the device's "\Windows\" maps to
 plat::HWND window;
 
 std::string PathOf(const char* name) { return folder + "/" + name; }
@@ -58,16 +60,23 @@ plat::LRESULT PlainWindowProc(plat::HWND hwnd, plat::UINT message, plat::WPARAM 
     return plat::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+void RemoveDataFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dataHome, ignored);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // A folder of its own, in memory where the machine offers it: every input is a file.
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = base + "/korvane-fuzz-XXXXXX";
-    Require(mkdtemp(pattern.data()) != nullptr, "cannot make a data folder");
-    setenv("XDG_DATA_HOME", pattern.c_str(), 1);
+    // A folder of its own in $TMPDIR (scripts/fuzz points that into its own temporary
+    // folder), removed when the run ends: every input becomes a file there.
+    const char* tmp = std::getenv("TMPDIR");
+    dataHome = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/korvane-fuzz-XXXXXX";
+    Require(mkdtemp(dataHome.data()) != nullptr, "cannot make a data folder");
+    std::atexit(RemoveDataFolder);
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
     folder = plat::DataFolder();
-    Require(!folder.empty(), "no data folder");
+    Require(folder == dataHome + "/korvane", "the data folder is not the one made for the run");
 
     plat::headless::Install();
     plat::headless::SetLogging(false);

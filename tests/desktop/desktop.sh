@@ -22,9 +22,11 @@ fail() {
     exit 1
 }
 
-# The program keeps its save file in the data folder: keep it away from the user's.
+# The program keeps its save file in the data folder: keep it away from the user's, and
+# every other folder of the user's with it.
 export XDG_DATA_HOME=$work/data
 export HOME=$work
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_STATE_HOME=$work/state
 save_file=$XDG_DATA_HOME/korvane/korvane.dat
 # One copy runs per user: each script gets a lock of its own.
 mkdir -m 700 "$work/runtime"

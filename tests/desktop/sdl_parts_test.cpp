@@ -1,9 +1,14 @@
 // The desktop back end's parts that need no window: where the picture goes in a window of
-// any size, where a pointer lands on the device screen, where data files are found, and
-// which sound files play.
+// any size, where a pointer lands on the device screen, where data files are found, which
+// sound files play, and how the running copy takes requests to raise its window.
 #include "platform/sdl/audio.h"
 #include "platform/sdl/data_files.h"
+#include "platform/sdl/single_copy.h"
 #include "platform/shared/screen_placement.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -305,6 +310,66 @@ TEST_F(SoundTest, ALoadedSoundKeepsPlayingAfterItsFileIsGone) {
     EXPECT_FALSE(audio::DeviceOpen());
     // Shut down, the sounds are forgotten: the file is looked for again.
     EXPECT_FALSE(audio::Play(dir.string(), u"cue.wav"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Requests to raise the window
+
+class RaiseRequests : public TempFolder {
+protected:
+    void SetUp() override {
+        TempFolder::SetUp();
+        fs::create_directory(dir / "runtime", error_);
+        fs::permissions(dir / "runtime", fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        ASSERT_TRUE(single_copy::Claim());
+        ASSERT_FALSE(single_copy::OtherCopyRunning());
+    }
+    void TearDown() override {
+        single_copy::Release();
+        SDL_Quit();
+        TempFolder::TearDown();
+    }
+
+    // One later start's request, as it sends it; true when the running copy answered.
+    bool Ask() {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = (dir / "runtime" / "korvane.sock").string();
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        char answer[2] = {};
+        bool answered = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                        send(fd, "raise", 5, MSG_NOSIGNAL) == 5 && shutdown(fd, SHUT_WR) == 0 &&
+                        recv(fd, answer, 2, MSG_WAITALL) == 2 && std::memcmp(answer, "ok", 2) == 0;
+        close(fd);
+        return answered;
+    }
+
+    static int QueuedEvents() {
+        SDL_PumpEvents();
+        return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    std::error_code error_;
+};
+
+TEST_F(RaiseRequests, AFloodQueuesOneRaiseAndEveryRequestIsAnswered) {
+    const int before = QueuedEvents();
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(Ask()) << "request " << i;
+    EXPECT_EQ(QueuedEvents(), before + 1);
+
+    // Once it is handled, the next request queues a raise of its own.
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) single_copy::HandleEvent(event, nullptr);
+    EXPECT_EQ(QueuedEvents(), 0);
+    ASSERT_TRUE(Ask());
+    ASSERT_TRUE(Ask());
+    ASSERT_EQ(SDL_PollEvent(&event), 1);
+    EXPECT_TRUE(single_copy::HandleEvent(event, nullptr));
+    EXPECT_EQ(QueuedEvents(), 0);
 }
 
 }  // namespace
