@@ -11,8 +11,8 @@
 #                first, on taking the data folder, removes a temporary file a killed save left
 #   no_lock      with neither lock to be had, the program says so, does not start and leaves
 #                the save file alone
-#   raise_flood  a flood of requests to raise the window is answered in full, and the program
-#                still ends cleanly
+#   raise_flood  a flood of requests to raise the window while the startup demo plays is
+#                answered in full, and the program still ends cleanly
 set -euo pipefail
 
 case_name=$1
@@ -72,8 +72,8 @@ display)
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=
     expect_exit 1
-    grep -q "the display is gone" "$work/stderr" || fail "nothing said on stderr: $(cat "$work/stderr")"
     expect_dealt_game_saved
+    grep -q "the display is gone" "$work/stderr" || fail "nothing said on stderr: $(cat "$work/stderr")"
     ;;
 fifo)
     rm "$save_file"
@@ -98,7 +98,6 @@ two_copies)
     start_korvane
     await_window
     await 10 "a dealt board" board_is_full
-    [[ ! -e $leftover ]] || fail "the leftover temporary file is still there"
 
     status=0
     timeout 20 "$korvane" 2>"$work/second.stderr" || status=$?
@@ -107,6 +106,7 @@ two_copies)
         fail "the second start said nothing: $(cat "$work/second.stderr")"
     expect_save_untouched
     [[ $(korvane_windows) -eq 1 ]] || fail "$(korvane_windows) windows titled Korvane"
+    [[ ! -e $leftover ]] || fail "the leftover temporary file is still there"
 
     "$tools/xclose" "$window" || fail "could not send the close request"
     expect_exit 0
@@ -124,17 +124,25 @@ no_lock)
     expect_save_untouched
     ;;
 raise_flood)
+    # A first run: while the startup demo plays, nothing takes events from SDL's queue.
+    rm "$save_file"
     start_x
     start_korvane
     await_window
-    await 10 "a dealt board" board_is_full
-    # More requests than SDL's event queue holds.
-    requests=70000
-    answered=$("$tools/raise_flood" "$XDG_RUNTIME_DIR/korvane.sock" $requests)
-    [[ $answered -eq $requests ]] || fail "$answered of $requests requests answered"
+    await 20 "the startup demo's bubbles" board_has_bubbles
+    # More requests than SDL's event queue holds, from four later starts at once.
+    flooders=()
+    for i in 1 2 3 4; do
+        "$tools/raise_flood" "$XDG_RUNTIME_DIR/korvane.sock" 25000 >"$work/answered.$i" &
+        flooders+=($!)
+    done
+    wait "${flooders[@]}"
+    answered=$(awk '{ sum += $1 } END { print sum }' "$work"/answered.*)
+    [[ $answered -eq 100000 ]] || fail "$answered of 100000 requests answered"
+    await 60 "the startup demo to end" board_is_empty
     "$tools/xclose" "$window" || fail "could not send the close request"
     expect_exit 0
-    expect_dealt_game_saved
+    [[ $(stat -c %s "$save_file") -eq 12988 ]] || fail "no whole save file"
     ;;
 *)
     fail "unknown case $case_name"
