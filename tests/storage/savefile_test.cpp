@@ -362,7 +362,11 @@ TEST_F(SaveFileTest, EachFileSetAsideTakesTheNextFreeNameAndEarlierOnesStay) {
                   std::vector<std::string>{"the save file is damaged; it is kept as " + names[i]});
         SaveGameFile();
     }
-    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ReadFile(names[i]).back(), i) << names[i];
+    for (size_t i = 0; i < names.size(); ++i) {
+        const Bytes kept = ReadFile(names[i]);
+        ASSERT_FALSE(kept.empty()) << names[i];
+        EXPECT_EQ(kept.back(), i) << names[i];
+    }
 }
 
 TEST_F(SaveFileTest, LargeFileIsSetAsideByRenamingItNotByCopying) {
