@@ -1,5 +1,10 @@
-// Messages: sending, the posted queue, the message loop and its nested form, the update
-// region, the default window procedure and the host's input.
+// Messages: sending, the posted queue, the input queue, the message loop and its nested
+// form, the update region, the default window procedure and the host's input.
+//
+// A loop takes what is ready in a fixed order: posted messages first, then the quit, then
+// input, then paints. Input waits in a queue of its own and becomes a message only when it
+// is taken, so everything a tap caused (a button's posted command) runs before the next
+// tap is even looked at, and the next tap goes to whatever window is under the pen by then.
 #include "platform/core/window_system.h"
 
 #include <algorithm>
@@ -19,6 +24,20 @@ size_t queueCount = 0;
 
 bool quitPending = false;
 int32_t quitCode = 0;
+
+// Host input as it came, not yet turned into messages. Pen moves in a row are merged, so
+// a long wait (a settling board) fills the queue only with what matters.
+struct Input {
+    enum class Kind : uint8_t { PenDown, PenMove, PenUp, Key, Close, Activate };
+    Kind kind;
+    POINT point;  // the pen's device point (pen input only)
+    UINT key;     // the virtual key, or 1/0 for becoming active or inactive
+    DWORD time;
+};
+constexpr size_t kInputCapacity = 1024;
+std::array<Input, kInputCapacity> inputs;
+size_t inputHead = 0;
+size_t inputCount = 0;
 
 HWND penWindow = nullptr;  // the window that got the pen down, until the pen is lifted
 POINT lastPenPoint{0, 0};
@@ -72,7 +91,109 @@ HWND FindWindowToPaint(HWND filter) {
     return nullptr;
 }
 
-// The next message ready without waiting: posted ones, then the quit, then a paint.
+LPARAM ClientPointParam(const Window* w, POINT device) {
+    const RECT client = ClientScreenRect(w);
+    return MAKELPARAM(static_cast<WORD>(device.x - client.left), static_cast<WORD>(device.y - client.top));
+}
+
+void Enqueue(const Input& in) {
+    if (in.kind == Input::Kind::PenMove && inputCount > 0) {
+        Input& last = inputs[(inputHead + inputCount - 1) % kInputCapacity];
+        if (last.kind == Input::Kind::PenMove) {
+            last = in;
+            return;
+        }
+    }
+    if (inputCount == kInputCapacity) return;  // a runaway host: the newest is dropped
+    inputs[(inputHead + inputCount) % kInputCapacity] = in;
+    ++inputCount;
+}
+
+// The message an input becomes now, or false when it goes nowhere (no window under the
+// pen, a disabled window, no pen down). Changes nothing.
+bool MessageFor(const Input& in, MSG* msg) {
+    HWND target = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    POINT point = lastPenPoint;
+    switch (in.kind) {
+    case Input::Kind::PenDown: {
+        target = WindowFromDevicePoint(in.point.x, in.point.y);
+        const Window* w = LookupWindow(target);
+        const Window* top = LookupWindow(TopLevelOf(target));
+        if (w == nullptr || top == nullptr || !w->enabled || !top->enabled) return false;
+        message = WM_LBUTTONDOWN;
+        wParam = 1;
+        lParam = ClientPointParam(w, in.point);
+        point = in.point;
+        break;
+    }
+    case Input::Kind::PenMove:
+    case Input::Kind::PenUp: {
+        const Window* w = LookupWindow(penWindow);
+        if (w == nullptr) return false;
+        target = penWindow;
+        message = in.kind == Input::Kind::PenMove ? WM_MOUSEMOVE : WM_LBUTTONUP;
+        wParam = in.kind == Input::Kind::PenMove ? 1 : 0;
+        lParam = ClientPointParam(w, in.point);
+        point = in.point;
+        break;
+    }
+    case Input::Kind::Key: {
+        const HWND active = ActiveWindow();
+        target = active;
+        const HWND focus = GetFocus();
+        if (const Window* f = LookupWindow(focus);
+            f != nullptr && IsReallyVisible(f) && f->enabled && TopLevelOf(focus) == active) {
+            target = focus;
+        }
+        message = WM_KEYDOWN;
+        wParam = in.key;
+        lParam = 1;
+        break;
+    }
+    case Input::Kind::Close:
+        target = MainTopLevel();
+        message = WM_CLOSE;
+        break;
+    case Input::Kind::Activate:
+        target = ActiveWindow();
+        message = WM_ACTIVATE;
+        wParam = in.key != 0 ? WA_ACTIVE : WA_INACTIVE;
+        break;
+    }
+    if (target == nullptr) return false;
+    *msg = MSG{target, message, wParam, lParam, in.time, point};
+    return true;
+}
+
+// The oldest input that goes somewhere, as a message; input that goes nowhere is dropped on
+// the way. Input that does not pass the filter stays queued, and so does all after it.
+bool TakeInput(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    while (inputCount > 0) {
+        const Input in = inputs[inputHead];
+        MSG m;
+        const bool goes = MessageFor(in, &m);
+        if (goes && !InFilter(m, hwnd, filterMin, filterMax)) return false;
+        inputHead = (inputHead + 1) % kInputCapacity;
+        --inputCount;
+        if (in.kind == Input::Kind::PenDown || in.kind == Input::Kind::PenMove ||
+            in.kind == Input::Kind::PenUp) {
+            lastPenPoint = in.point;
+        }
+        if (in.kind == Input::Kind::PenDown && goes) penWindow = m.hwnd;
+        if (in.kind == Input::Kind::PenUp) penWindow = nullptr;
+        if (goes) {
+            *msg = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The next message ready without waiting: posted ones, then the quit, then input, then a
+// paint.
 bool TakeReady(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool takeQuit) {
     if (TakePosted(msg, hwnd, filterMin, filterMax)) return true;
     if (quitPending) {
@@ -82,6 +203,7 @@ bool TakeReady(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool takeQui
                    GetTickCount(), lastPenPoint};
         return true;
     }
+    if (TakeInput(msg, hwnd, filterMin, filterMax)) return true;
     if (InFilter(MSG{nullptr, WM_PAINT, 0, 0, 0, {}}, nullptr, filterMin, filterMax)) {
         if (HWND h = FindWindowToPaint(hwnd)) {
             *msg = MSG{h, WM_PAINT, 0, 0, GetTickCount(), lastPenPoint};
@@ -101,11 +223,6 @@ void WaitForMore() {
     backend->WaitForInput();
 }
 
-LPARAM ClientPointParam(const Window* w, int32_t x, int32_t y) {
-    const RECT client = ClientScreenRect(w);
-    return MAKELPARAM(static_cast<WORD>(x - client.left), static_cast<WORD>(y - client.top));
-}
-
 RECT UnionRect(const RECT& a, const RECT& b) {
     if (IsEmptyRect(a)) return b;
     if (IsEmptyRect(b)) return a;
@@ -118,6 +235,8 @@ RECT UnionRect(const RECT& a, const RECT& b) {
 void ResetMessages() {
     queueHead = 0;
     queueCount = 0;
+    inputHead = 0;
+    inputCount = 0;
     quitPending = false;
     quitCode = 0;
     penWindow = nullptr;
@@ -268,52 +387,21 @@ namespace input {
 
 void PenDown(int32_t x, int32_t y) {
     HoverEnd();
-    lastPenPoint = {x, y};
-    const HWND target = WindowFromDevicePoint(x, y);
-    const Window* w = LookupWindow(target);
-    const Window* top = LookupWindow(TopLevelOf(target));
-    if (w == nullptr || top == nullptr || !w->enabled || !top->enabled) return;
-    penWindow = target;
-    PostMessageW(target, WM_LBUTTONDOWN, 1, ClientPointParam(w, x, y));
+    Enqueue({Input::Kind::PenDown, {x, y}, 0, GetTickCount()});
 }
 
-void PenMove(int32_t x, int32_t y) {
-    lastPenPoint = {x, y};
-    const Window* w = LookupWindow(penWindow);
-    if (w == nullptr) return;
-    PostMessageW(penWindow, WM_MOUSEMOVE, 1, ClientPointParam(w, x, y));
-}
+void PenMove(int32_t x, int32_t y) { Enqueue({Input::Kind::PenMove, {x, y}, 0, GetTickCount()}); }
 
-void PenUp(int32_t x, int32_t y) {
-    lastPenPoint = {x, y};
-    const HWND target = penWindow;
-    penWindow = nullptr;
-    const Window* w = LookupWindow(target);
-    if (w == nullptr) return;
-    PostMessageW(target, WM_LBUTTONUP, 0, ClientPointParam(w, x, y));
-}
+void PenUp(int32_t x, int32_t y) { Enqueue({Input::Kind::PenUp, {x, y}, 0, GetTickCount()}); }
 
 void KeyDown(UINT virtualKey) {
     HoverEnd();
-    const HWND active = ActiveWindow();
-    HWND target = active;
-    const HWND focus = GetFocus();
-    if (const Window* f = LookupWindow(focus);
-        f != nullptr && IsReallyVisible(f) && f->enabled && TopLevelOf(focus) == active) {
-        target = focus;
-    }
-    if (target != nullptr) PostMessageW(target, WM_KEYDOWN, virtualKey, 1);
+    Enqueue({Input::Kind::Key, {}, virtualKey, GetTickCount()});
 }
 
-void CloseRequest() {
-    if (HWND main = MainTopLevel()) PostMessageW(main, WM_CLOSE, 0, 0);
-}
+void CloseRequest() { Enqueue({Input::Kind::Close, {}, 0, GetTickCount()}); }
 
-void Activate(bool active) {
-    if (HWND target = ActiveWindow()) {
-        PostMessageW(target, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
-    }
-}
+void Activate(bool active) { Enqueue({Input::Kind::Activate, {}, active ? 1u : 0u, GetTickCount()}); }
 
 }  // namespace input
 

@@ -1,5 +1,5 @@
 // Windows: the table that holds them, classes, creation and destruction, geometry,
-// z-order, hit testing and the composition of the device screen.
+// z-order, exposure, hit testing and the composition of the device screen.
 #include "platform/core/window_system.h"
 #include "platform/core/dialog_manager.h"
 
@@ -139,6 +139,84 @@ HWND ChildFromPoint(HWND hwnd, int32_t x, int32_t y) {
 RECT Intersect(const RECT& a, const RECT& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
             std::min(a.bottom, b.bottom)};
+}
+
+// Exposure. A window that is destroyed, hidden, moved or made smaller stops covering part
+// of the screen; every shown window below it that the part overlaps gets it invalidated,
+// with erase, clipped to its client area, and paints it again on its next WM_PAINT. The
+// windows keep their pixels as the compositor's cache, but once the paints have run the
+// screen shows what a full repaint of the windows below gives. Frames (captions, borders)
+// are drawn only by their windows' own code and keep their pixels.
+
+constexpr RECT kScreenArea{0, 0, kScreenWidth, kScreenHeight};
+
+// The part of the screen a shown window covers: its rectangle inside every ancestor's
+// client area and the screen.
+RECT CoveredArea(const Window* w) {
+    RECT r = Intersect(ScreenRect(w), kScreenArea);
+    for (const Window* c = w; (c->style & WS_CHILD) != 0;) {
+        const Window* parent = LookupWindow(c->parent);
+        if (parent == nullptr) break;
+        r = Intersect(r, ClientScreenRect(parent));
+        c = parent;
+    }
+    return IsEmptyRect(r) ? RECT{} : r;
+}
+
+// The bounding box of what of `a` lies outside `b`.
+RECT Uncovered(const RECT& a, const RECT& b) {
+    const RECT both = Intersect(a, b);
+    if (IsEmptyRect(a) || IsEmptyRect(both)) return a;
+    const bool spansX = b.left <= a.left && b.right >= a.right;
+    const bool spansY = b.top <= a.top && b.bottom >= a.bottom;
+    if (spansX && spansY) return {};
+    if (spansX && b.top <= a.top) return {a.left, b.bottom, a.right, a.bottom};
+    if (spansX && b.bottom >= a.bottom) return {a.left, a.top, a.right, b.top};
+    if (spansY && b.left <= a.left) return {b.right, a.top, a.right, a.bottom};
+    if (spansY && b.right >= a.right) return {a.left, a.top, b.left, a.bottom};
+    return a;
+}
+
+// Invalidates, with erase, what of a screen area falls in a shown window's client area;
+// returns that part (empty when none).
+RECT InvalidateClientPart(HWND hwnd, const RECT& area) {
+    const Window* w = LookupWindow(hwnd);
+    if (w == nullptr || !w->visible) return {};
+    const RECT client = ClientScreenRect(w);
+    const RECT part = Intersect(area, client);
+    if (IsEmptyRect(part)) return {};
+    const RECT local{part.left - client.left, part.top - client.top, part.right - client.left,
+                     part.bottom - client.top};
+    InvalidateRect(hwnd, &local, TRUE);
+    return part;
+}
+
+// The same for a window and, within its client area, each of its shown children.
+void InvalidateTree(HWND hwnd, const RECT& area) {
+    const RECT part = InvalidateClientPart(hwnd, area);
+    if (IsEmptyRect(part)) return;
+    for (HWND child : LookupWindow(hwnd)->children) InvalidateTree(child, part);
+}
+
+// A window no longer covers `area` (screen coordinates): the windows below it get it back.
+// A child's are its parent and the siblings made before it; a top-level window's are the
+// top-level windows under it in the z-order, with their children.
+void ExposeBelow(const Window* w, const RECT& area) {
+    if (IsEmptyRect(area)) return;
+    if ((w->style & WS_CHILD) != 0) {
+        const Window* parent = LookupWindow(w->parent);
+        if (parent == nullptr) return;
+        InvalidateClientPart(parent->handle, area);
+        for (HWND sibling : parent->children) {
+            if (sibling == w->handle) break;
+            InvalidateTree(sibling, area);
+        }
+        return;
+    }
+    for (HWND h : zOrder) {
+        if (h == w->handle) break;
+        InvalidateTree(h, area);
+    }
 }
 
 void ComposeWindow(Screen& screen, const Window* w, const RECT& clip) {
@@ -378,6 +456,7 @@ BOOL DestroyWindow(HWND hwnd) {
     Window* w = LookupWindow(hwnd);
     if (w == nullptr || w->destroying) return FALSE;
     w->destroying = true;
+    const RECT covered = IsReallyVisible(w) ? CoveredArea(w) : RECT{};
     std::vector<HWND> owned;
     for (HWND other : zOrder) {
         const Window* o = LookupWindow(other);
@@ -387,7 +466,10 @@ BOOL DestroyWindow(HWND hwnd) {
     const std::vector<HWND> children = LookupWindow(hwnd)->children;
     for (HWND c : children) DestroyWindow(c);
     SendMessageW(hwnd, WM_DESTROY, 0, 0);
-    if (Window* still = LookupWindow(hwnd)) ReleaseSlot(still);
+    if (Window* still = LookupWindow(hwnd)) {
+        ExposeBelow(still, covered);
+        ReleaseSlot(still);
+    }
     return TRUE;
 }
 
@@ -398,8 +480,10 @@ BOOL ShowWindow(HWND hwnd, int32_t showCommand) {
     if (w == nullptr) return FALSE;
     const bool was = w->visible;
     const bool show = showCommand != SW_HIDE;
+    const RECT covered = !show && IsReallyVisible(w) ? CoveredArea(w) : RECT{};
     w->visible = show;
     if (show && !was) InvalidateRect(hwnd, nullptr, TRUE);
+    ExposeBelow(w, covered);
     if (!show && focusWindow != nullptr) {
         // The focus does not stay in a hidden window.
         for (HWND f = focusWindow; f != nullptr; f = GetParent(f)) {
@@ -435,6 +519,10 @@ BOOL MoveWindow(HWND hwnd, int32_t x, int32_t y, int32_t width, int32_t height, 
     if (w == nullptr) return FALSE;
     const int32_t oldW = w->Width();
     const int32_t oldH = w->Height();
+    const int32_t oldClientW = w->ClientWidth();
+    const int32_t oldClientH = w->ClientHeight();
+    const bool shown = IsReallyVisible(w);
+    const RECT coveredBefore = shown ? CoveredArea(w) : RECT{};
     x = std::clamp(x, -kMaxWindowExtent, kMaxWindowExtent);
     y = std::clamp(y, -kMaxWindowExtent, kMaxWindowExtent);
     w->rect = {x, y, x + ClampExtent(width), y + ClampExtent(height)};
@@ -446,6 +534,15 @@ BOOL MoveWindow(HWND hwnd, int32_t x, int32_t y, int32_t width, int32_t height, 
                      std::min(w->update.right, w->ClientWidth()),
                      std::min(w->update.bottom, w->ClientHeight())};
     }
+    // What the window newly takes in is its own to paint, on the class background.
+    RECT grown{};
+    if (w->ClientWidth() > oldClientW) grown = {oldClientW, 0, w->ClientWidth(), w->ClientHeight()};
+    if (w->ClientHeight() > oldClientH) {
+        grown = IsEmptyRect(grown) ? RECT{0, oldClientH, w->ClientWidth(), w->ClientHeight()}
+                                   : RECT{0, 0, w->ClientWidth(), w->ClientHeight()};
+    }
+    if (!IsEmptyRect(grown)) InvalidateRect(hwnd, &grown, TRUE);
+    if (shown) ExposeBelow(w, Uncovered(coveredBefore, CoveredArea(w)));
     SendMessageW(hwnd, WM_SIZE, 0, ClientSizeParam(w));
     if (repaint) InvalidateRect(hwnd, nullptr, TRUE);
     return TRUE;

@@ -28,6 +28,10 @@ struct Step {
 class HeadlessBackend final : public Backend {
 public:
     std::deque<Step> script;
+    std::deque<std::function<void()>> duringPauses;
+    size_t presentCount = 0;
+    std::unique_ptr<Screen> firstPresented = std::make_unique<Screen>();
+    std::unique_ptr<Screen> lastPresented = std::make_unique<Screen>();
     std::vector<uint32_t> randomValues{0x12345678};
     size_t randomNext = 0;
     uint32_t clock = 0;
@@ -36,7 +40,10 @@ public:
     bool logging = true;
     std::map<std::u16string, bool> soundAvailable;
 
-    void Present(const Screen&) override {}
+    void Present(const Screen& screen) override {
+        if (presentCount++ == 0) *firstPresented = screen;
+        *lastPresented = screen;
+    }
 
     void WaitForInput() override {
         if (script.empty()) {
@@ -71,7 +78,13 @@ public:
         }
     }
 
-    void Sleep(uint32_t milliseconds) override { clock += milliseconds; }
+    void Sleep(uint32_t milliseconds) override {
+        clock += milliseconds;
+        if (duringPauses.empty()) return;
+        const std::function<void()> action = std::move(duringPauses.front());
+        duringPauses.pop_front();
+        if (action) action();
+    }
     uint32_t TickCount() override { return clock; }
 
     uint32_t Random() override {
@@ -116,6 +129,10 @@ void Install() {
     ResetWindowSystem();
     HeadlessBackend& b = The();
     b.script.clear();
+    b.duringPauses.clear();
+    b.presentCount = 0;
+    std::fill(std::begin(b.firstPresented->pixels), std::end(b.firstPresented->pixels), 0u);
+    std::fill(std::begin(b.lastPresented->pixels), std::end(b.lastPresented->pixels), 0u);
     b.randomValues = {0x12345678};
     b.randomNext = 0;
     b.clock = 0;
@@ -135,6 +152,8 @@ void Close() { Add({Step::Kind::Close, 0, 0, 0, false, {}}); }
 void Activate(bool active) { Add({Step::Kind::Activate, 0, 0, 0, active, {}}); }
 void Then(std::function<void()> action) { Add({Step::Kind::Then, 0, 0, 0, false, std::move(action)}); }
 size_t PendingSteps() { return The().script.size(); }
+void WhilePaused(std::function<void()> action) { The().duringPauses.push_back(std::move(action)); }
+size_t PendingPauseActions() { return The().duringPauses.size(); }
 
 void SetRandom(std::vector<uint32_t> values) {
     if (values.empty()) values = {0x12345678};
@@ -189,6 +208,9 @@ void SetSoundAvailable(const std::u16string& name, bool available) {
 }
 
 const Screen& ScreenNow() { return ComposeScreen(); }
+size_t PresentCount() { return The().presentCount; }
+const Screen& FirstPresented() { return *The().firstPresented; }
+const Screen& LastPresented() { return *The().lastPresented; }
 
 // ---------------------------------------------------------------------------------------
 // PNG

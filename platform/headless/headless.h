@@ -29,6 +29,10 @@ void Close();                            // the desktop's close button
 void Activate(bool active);
 void Then(std::function<void()> action);  // run when the loop would wait
 size_t PendingSteps();
+// Run inside the next pause (Sleep) instead, one action a pause: what happens while the
+// program is busy, for instance input that arrives while a popped board settles.
+void WhilePaused(std::function<void()> action);
+size_t PendingPauseActions();
 
 // Chance: the values Random() returns next, in order; the last one repeats.
 void SetRandom(std::vector<uint32_t> values);
@@ -60,6 +64,11 @@ void SetSoundAvailable(const std::u16string& name, bool available);
 
 // The screen
 const Screen& ScreenNow();  // composed now
+// What the back end was asked to show: how many times, and the first and the latest
+// picture (all black before the first).
+size_t PresentCount();
+const Screen& FirstPresented();
+const Screen& LastPresented();
 bool SavePng(const Screen& screen, const std::string& path);
 bool LoadPng(const std::string& path, Screen* screen);
 
