@@ -337,6 +337,7 @@ bool ResolveSurface(HDC hdc, Surface* s) {
     }
     Window* w = LookupWindow(dc->hwnd);
     if (w == nullptr) return false;
+    MarkScreenChanged();  // a window's pixels are about to change
     s->pixels = w->pixels.data();
     s->stride = w->Width();
     s->hwnd = dc->hwnd;

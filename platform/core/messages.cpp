@@ -219,7 +219,7 @@ void WaitForMore() {
         std::fputs("korvane: a message loop would wait, but no back end is installed\n", stderr);
         std::abort();
     }
-    backend->Present(ComposeScreen());
+    PresentIfChanged();
     backend->WaitForInput();
 }
 
@@ -377,6 +377,9 @@ BOOL UpdateWindow(HWND hwnd) {
     const Window* w = LookupWindow(hwnd);
     if (w == nullptr) return FALSE;
     if (IsReallyVisible(w) && !IsEmptyRect(w->update)) SendMessageW(hwnd, WM_PAINT, 0, 0);
+    // A window brought up to date is worth showing at once: at start-up, the window as
+    // created before anything else draws on it.
+    PresentIfChanged();
     return TRUE;
 }
 

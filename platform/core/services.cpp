@@ -46,7 +46,7 @@ void ResetWindowSystem() {
 void Sleep(DWORD milliseconds) {
     if (backend == nullptr) return;
     // What was drawn before a pause is seen during it.
-    backend->Present(ComposeScreen());
+    PresentIfChanged();
     TraceToBackend(TraceEvent{TraceEvent::Kind::Sleep, nullptr, static_cast<int32_t>(milliseconds), 0, 0,
                               0, 0, nullptr, false});
     backend->Sleep(milliseconds);

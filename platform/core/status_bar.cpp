@@ -15,7 +15,6 @@ constexpr uint32_t kFace = 0xC0C0C0;
 constexpr uint32_t kShadow = 0x808080;
 constexpr uint32_t kLight = 0xFFFFFF;
 constexpr int32_t kBoxTop = 2;     // the strip's own edge above the boxes
-constexpr int32_t kPartGap = 2;
 constexpr int32_t kTextInset = 3;  // from a box's outer edge to its text
 
 struct StatusBar {
@@ -55,7 +54,7 @@ void Draw(HWND hwnd, HDC dc) {
         RECT text{box.left + kTextInset, box.top + 1, box.right - kTextInset, box.bottom - 1};
         DrawTextW(dc, bar->texts[static_cast<size_t>(i)].c_str(), -1, &text,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-        left = right + kPartGap;
+        left = right;  // each part starts where the one before it ends
     }
 }
 

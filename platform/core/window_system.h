@@ -104,6 +104,12 @@ void SetNonClientInsets(HWND hwnd, const RECT& insets);
 // Colour of a solid brush (stock or ours); false for the null brush or a non-brush.
 bool BrushColour(HBRUSH brush, uint32_t* rgb);
 
+// Something on the screen may have changed: a window's pixels, or where or whether it shows.
+void MarkScreenChanged();
+// Show the composed screen through the back end if something changed since it was last
+// shown. Called when the program is about to wait or pause, and after UpdateWindow.
+void PresentIfChanged();
+
 // Run messages until done becomes true. Returns false, leaving WM_QUIT queued, when a quit
 // is posted first, so a modal loop can end and let the outer loop see it.
 bool RunModalLoop(const bool& done);

@@ -32,6 +32,7 @@ std::array<WindowClass, kMaxClasses> classes;  // the program's, registered at r
 std::vector<HWND> zOrder;                      // top-level windows, bottom to top
 HWND focusWindow = nullptr;
 uint64_t nextSerial = 1;
+bool screenChanged = true;
 
 // The built-in controls.
 const std::array<WindowClass, 9>& BuiltinClasses() {
@@ -67,6 +68,7 @@ int32_t ClampExtent(int32_t v) { return std::clamp(v, 0, kMaxWindowExtent); }
 // Size the pixel buffer to the window, keeping what overlaps and filling the rest with the
 // class background (white when the class has none).
 void ResizePixels(Window* w, int32_t oldWidth, int32_t oldHeight) {
+    MarkScreenChanged();
     uint32_t fill = 0xFFFFFF;
     if (w->windowClass != nullptr) BrushColour(w->windowClass->background, &fill);
     std::vector<uint32_t> fresh(static_cast<size_t>(w->Width()) * static_cast<size_t>(w->Height()),
@@ -94,6 +96,7 @@ LPARAM ClientSizeParam(const Window* w) {
 }
 
 void ReleaseSlot(Window* w) {
+    MarkScreenChanged();
     const HWND h = w->handle;
     Slot& slot = slots[(reinterpret_cast<uintptr_t>(h) & ((uintptr_t{1} << kSlotBits) - 1)) - 1];
     if (Window* parent = LookupWindow(w->parent)) {
@@ -110,6 +113,7 @@ void ReleaseSlot(Window* w) {
 }
 
 void RaiseOne(HWND hwnd) {
+    MarkScreenChanged();
     std::erase(zOrder, hwnd);
     zOrder.push_back(hwnd);
     // Owned windows follow their owner up, in their present order.
@@ -331,6 +335,15 @@ void SetNonClientInsets(HWND hwnd, const RECT& insets) {
     SendMessageW(hwnd, WM_SIZE, 0, ClientSizeParam(w));
 }
 
+void MarkScreenChanged() { screenChanged = true; }
+
+void PresentIfChanged() {
+    Backend* backend = GetBackend();
+    if (backend == nullptr || !screenChanged) return;
+    screenChanged = false;
+    backend->Present(ComposeScreen());
+}
+
 const Screen& ComposeScreen() {
     static Screen screen;
     std::fill(std::begin(screen.pixels), std::end(screen.pixels), 0x000000u);
@@ -355,6 +368,7 @@ void ResetWindows() {
     classes.fill(WindowClass{});
     zOrder.clear();
     focusWindow = nullptr;
+    screenChanged = true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -482,6 +496,7 @@ BOOL ShowWindow(HWND hwnd, int32_t showCommand) {
     const bool show = showCommand != SW_HIDE;
     const RECT covered = !show && IsReallyVisible(w) ? CoveredArea(w) : RECT{};
     w->visible = show;
+    if (show != was) MarkScreenChanged();
     if (show && !was) InvalidateRect(hwnd, nullptr, TRUE);
     ExposeBelow(w, covered);
     if (!show && focusWindow != nullptr) {
@@ -526,6 +541,7 @@ BOOL MoveWindow(HWND hwnd, int32_t x, int32_t y, int32_t width, int32_t height, 
     x = std::clamp(x, -kMaxWindowExtent, kMaxWindowExtent);
     y = std::clamp(y, -kMaxWindowExtent, kMaxWindowExtent);
     w->rect = {x, y, x + ClampExtent(width), y + ClampExtent(height)};
+    MarkScreenChanged();
     if (w->Width() != oldW || w->Height() != oldH) {
         ResizePixels(w, oldW, oldH);
         FitInsets(w);

@@ -180,8 +180,8 @@ class SdlBackend final : public Backend {
 public:
     void Present(const Screen& screen) override {
         if (!shown) {
-            // Shown only once there is a picture to show, so the desktop never sees an
-            // empty window.
+            // Shown with the first picture (the window as the program first brings it up to
+            // date), so the desktop never sees an empty window.
             SDL_ShowWindow(window);
             shown = true;
         }
@@ -220,10 +220,8 @@ public:
         }
     }
 
-    void Sleep(uint32_t milliseconds) override {
-        Present(ComposeScreen());
-        SDL_Delay(milliseconds);
-    }
+    // The window system has shown what changed before the pause.
+    void Sleep(uint32_t milliseconds) override { SDL_Delay(milliseconds); }
 
     uint32_t TickCount() override { return SDL_GetTicks(); }
 
