@@ -1,12 +1,14 @@
 // The whole program, headless, from start to exit: RunApplication with a scripted player.
 #include "app/app.h"
 #include "engine/engine.h"
+#include "platform/core/command_bar.h"
 #include "platform/headless/dialog_script.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/other_copy.h"
 #include "resources/resources.h"
 #include "storage/storage.h"
 #include "tests/storage/data_folder.h"
+#include "tests/support/full_repaint.h"
 #include "tests/support/game_window.h"
 #include "tests/support/record_image.h"
 
@@ -78,12 +80,30 @@ void TapAt(int32_t x, int32_t y) {
 
 void TapCell(int32_t column, int32_t row) { TapAt(9 + 20 * column + 10, 49 + 20 * row + 10); }
 
-// A cell of the used area with a same-kind neighbour below or to the right.
-bool FindGroup(int32_t* column, int32_t* row) {
+// A tap on a button of the command bar, by its row (separators count).
+void TapButton(size_t row) {
+    const RECT r = CommandBarButtons(CommandBar())[row];
+    TapAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+constexpr size_t kNewGameButton = 1;
+constexpr size_t kUndoButton = 4;
+
+// The text most recently drawn into the main window with its left edge at x.
+std::u16string LastTextDrawnAt(int32_t left) {
+    const auto& log = headless::Log();
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
+        if (it->kind == TraceEvent::Kind::DrawText && it->hwnd == hwndMain && it->a == left) return it->text;
+    }
+    return u"";
+}
+
+// A cell of the used area with a same-kind neighbour below or to the right (of another
+// kind than `otherThan`, when given).
+bool FindGroup(int32_t* column, int32_t* row, int32_t otherThan = kEmpty) {
     for (int32_t i = 0; i < kUsed; ++i) {
         for (int32_t j = 0; j < kUsed; ++j) {
             const Cell& cell = CellAt(i, j);
-            if (!cell.occupied) continue;
+            if (!cell.occupied || cell.color == otherThan) continue;
             const bool below = j + 1 < kUsed && CellAt(i, j + 1).color == cell.color;
             const bool right = i + 1 < kUsed && CellAt(i + 1, j).color == cell.color;
             if (below || right) {
@@ -381,6 +401,118 @@ TEST_F(ApplicationTest, SoundsFollowThePreference) {
         EXPECT_EQ(Run(), 0);
         EXPECT_EQ(headless::Sounds().empty(), playSounds == 0);
     }
+}
+
+TEST_F(ApplicationTest, ClosingTheScoreDialogRepaintsWhatItCoveredFromTheRecords) {
+    // A resumed game at 500 with one pair left: popping it ends the game with the bonus.
+    PrepareSaveFile([] {
+        StartNewGame();
+        for (int32_t i = 0; i < kUsed; ++i) {
+            for (int32_t j = 0; j < kUsed; ++j) ClearCell(i, j);
+        }
+        for (int32_t i : {4, 5}) {
+            CellAt(i, 10).color = 2;
+            CellAt(i, 10).occupied = 1;
+        }
+        Score() = 500;
+    });
+    std::u16string total;
+    std::u16string shownAfterThePop;
+    headless::Then([] { TapCell(4, 10); });
+    headless::Then([] { TapCell(4, 10); });
+    headless::Then([&] {
+        total = headless::ControlText(1004);
+        shownAfterThePop = LastTextDrawnAt(70);
+    });
+    headless::Key(VK_ESCAPE);
+    headless::Then([] {
+        EXPECT_EQ(headless::TopDialog(), nullptr);
+        EXPECT_EQ(LastTextDrawnAt(70), u"602") << "the info line was painted again";
+        EXPECT_EQ(testing_support::DifferenceFromFullRepaint(), "");
+    });
+    headless::Close();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(total, u"602");
+    EXPECT_EQ(shownAfterThePop, u"502") << "the pop draws the score before the bonus";
+}
+
+TEST_F(ApplicationTest, ACommandBarButtonTappedTogetherWithTheBoardRunsItsCommandFirst) {
+    // The game New Game will deal, to find a group on it beforehand.
+    ResetAllRecords();
+    StartNewGame();
+    int32_t column = 0;
+    int32_t row = 0;
+    ASSERT_TRUE(FindGroup(&column, &row));
+    ResetAllRecords();
+    headless::Install();
+
+    headless::Then([&] {
+        ASSERT_EQ(playRecord.inGame, 0);
+        TapButton(kNewGameButton);
+        TapCell(column, row);
+    });
+    headless::Then([] {
+        EXPECT_EQ(playRecord.inGame, 1);
+        EXPECT_EQ(selectionActive, 1) << "the board tap found the new game's group";
+        for (const std::u16string& text : headless::StatusTexts(0)) {
+            EXPECT_NE(text, u"Tap the '!' button to play!");
+        }
+    });
+    headless::Close();
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(ApplicationTest, UndoAndTapsWhileAPopSettlesRunAsIfEachCameAfterTheLastHadFinished) {
+    PrepareSaveFile([] {
+        preferences.showStartupDemo = 0;
+        preferences.preferredStyle = STYLE_MEGASHIFT;
+        StartNewGame();
+    });
+    const Bytes start = ReadFile("korvane.dat");
+    // Two groups of different kinds: one to pop, one to pop after the undo.
+    int32_t first = 0;
+    int32_t firstRow = 0;
+    int32_t second = 0;
+    int32_t secondRow = 0;
+    ResetAllRecords();
+    LoadGameFile();
+    ASSERT_TRUE(FindGroup(&first, &firstRow));
+    ASSERT_TRUE(FindGroup(&second, &secondRow, CellAt(first, firstRow).color));
+    ResetAllRecords();
+    headless::Install();
+
+    // Pop the first group; while it settles, Undo and two taps on the second arrive.
+    headless::Then([&] { TapCell(first, firstRow); });
+    headless::Then([&] {
+        headless::WhilePaused([&] {
+            TapButton(kUndoButton);
+            TapCell(second, secondRow);
+            TapCell(second, secondRow);
+        });
+        TapCell(first, firstRow);
+    });
+    headless::Close();
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(headless::PendingPauseActions(), 0u) << "the pop paused while settling";
+    const Bytes together = ReadFile("korvane.dat");
+    const std::u16string lastStatusTogether = LastStatus(0);
+
+    // The same, each after the last has finished.
+    WriteFile("korvane.dat", start);
+    ResetAllRecords();
+    headless::Install();
+    headless::Then([&] { TapCell(first, firstRow); });
+    headless::Then([&] { TapCell(first, firstRow); });
+    headless::Then([] { TapButton(kUndoButton); });
+    headless::Then([&] { TapCell(second, secondRow); });
+    headless::Then([&] { TapCell(second, secondRow); });
+    headless::Close();
+    ASSERT_EQ(Run(), 0);
+    const Bytes oneByOne = ReadFile("korvane.dat");
+
+    EXPECT_TRUE(together == oneByOne) << "the saved records differ";
+    EXPECT_EQ(lastStatusTogether, LastStatus(0));
+    EXPECT_EQ(headless::Utf8(LastStatus(0)).rfind("You scored ", 0), 0u) << "the second group was popped";
 }
 
 // ---------------------------------------------------------------------------------------

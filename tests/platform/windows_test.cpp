@@ -1,6 +1,8 @@
 // Windows and messages: creation, destruction, the queue and the loop, painting, input.
 #include "tests/platform/platform_test_support.h"
 
+#include <map>
+
 namespace plat::testing {
 namespace {
 
@@ -159,6 +161,48 @@ TEST_F(MessageOrder, SentMessagesRunAtOncePostedOnesInOrderThenQuitWithItsCode) 
     EXPECT_EQ(seen[1].depth, 1) << "the sent message ran inside the handler that sent it";
 }
 
+TEST_F(MessageOrder, SentThenPostedThenInputThenPaintAndWhatInputCausesBeforeTheNextInput) {
+    const HWND main = Main();
+    Pump();
+    react = [](HWND h, UINT m, WPARAM w, LPARAM, LRESULT*) {
+        if (m == WM_USER && w == 0) {
+            InvalidateRect(h, nullptr, FALSE);
+            input::PenDown(5, 5);
+            input::PenUp(5, 5);
+            PostMessageW(h, WM_USER, 1, 0);
+            SendMessageW(h, WM_USER + 1, 0, 0);
+        }
+        // What the pen down causes runs before the lift is even taken.
+        if (m == WM_LBUTTONDOWN) PostMessageW(h, WM_USER, 2, 0);
+        return false;
+    };
+    PostMessageW(main, WM_USER, 0, 0);
+    seen.clear();
+    Pump();
+    std::vector<std::pair<UINT, WPARAM>> order;
+    for (const Seen& s : seen) order.push_back({s.message, s.message == WM_USER ? s.wParam : 0});
+    EXPECT_EQ(order, (std::vector<std::pair<UINT, WPARAM>>{{WM_USER, 0},
+                                                           {WM_USER + 1, 0},
+                                                           {WM_USER, 1},
+                                                           {WM_LBUTTONDOWN, 0},
+                                                           {WM_USER, 2},
+                                                           {WM_LBUTTONUP, 0},
+                                                           {WM_PAINT, 0}}));
+}
+
+TEST_F(MessageOrder, InputGoesToTheWindowUnderThePenWhenItIsTaken) {
+    const HWND main = Main();
+    Pump();
+    input::PenDown(10, 10);  // arrives while only the main window is there
+    input::PenUp(10, 10);
+    const HWND popup = Popup(main, 0, 0, 50, 50);  // comes up before the tap is taken
+    seen.clear();
+    Pump();
+    // The popup's first paint is due too, but input comes first.
+    EXPECT_EQ(Messages(popup), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_PAINT}));
+    EXPECT_TRUE(Messages(main).empty());
+}
+
 TEST_F(MessageOrder, PostedMessagesOfADestroyedWindowAreDropped) {
     const HWND main = Main();
     const HWND child = Child(main, 1, 0, 0, 5, 5);
@@ -278,6 +322,90 @@ TEST_F(Painting, ValidateRectRemovesWhatItCovers) {
     seen.clear();
     UpdateWindow(main);
     EXPECT_TRUE(Messages(main).empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Exposure
+
+class Exposure : public WindowTest {
+protected:
+    // The area each window was given to paint, in its client coordinates, by the paints
+    // that follow the action.
+    static std::map<HWND, std::vector<LONG>> PaintedAreas(const std::function<void()>& act) {
+        std::map<HWND, std::vector<LONG>> painted;
+        react = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+            if (m != WM_PAINT) return false;
+            PAINTSTRUCT ps;
+            BeginPaint(h, &ps);
+            EndPaint(h, &ps);
+            painted[h] = {ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom};
+            return true;
+        };
+        act();
+        Pump();
+        react = nullptr;
+        return painted;
+    }
+};
+
+TEST_F(Exposure, WhatAPopupStopsCoveringIsErasedAndPaintedInEachWindowBelowClippedToIt) {
+    using Areas = std::map<std::string, std::vector<LONG>>;
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> act;
+        Areas expected;
+    };
+    // The popup covers x 10..109, y 10..109; the bar along the top, y 0..25.
+    const Case cases[] = {
+        {"destroyed", [](HWND p) { DestroyWindow(p); }, {{"main", {10, 10, 110, 110}}, {"bar", {10, 10, 110, 26}}}},
+        {"hidden", [](HWND p) { ShowWindow(p, SW_HIDE); }, {{"main", {10, 10, 110, 110}}, {"bar", {10, 10, 110, 26}}}},
+        {"moved off", [](HWND p) { MoveWindow(p, 120, 150, 100, 100, FALSE); },
+         {{"main", {10, 10, 110, 110}}, {"bar", {10, 10, 110, 26}}}},
+        {"moved right", [](HWND p) { MoveWindow(p, 60, 10, 100, 100, FALSE); },
+         {{"main", {10, 10, 60, 110}}, {"bar", {10, 10, 60, 26}}}},
+        {"made shorter", [](HWND p) { MoveWindow(p, 10, 10, 100, 40, FALSE); }, {{"main", {10, 50, 110, 110}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetWindowSystem();
+        SetUp();
+        const HWND main = Main();
+        const HWND bar = Child(main, 1, 0, 0, 240, 26);
+        Child(main, 2, 0, 300, 240, 20);  // away from the popup
+        const HWND popup = Popup(main, 10, 10, 100, 100);
+        Popup(main, 100, 100, 30, 30);  // above the popup, overlapping it
+        Pump();
+        HDC dc = GetDC(main);
+        const RECT all{0, 0, 240, 320};
+        FillRect(dc, &all, GetStockObject(BLACK_BRUSH));
+        ReleaseDC(main, dc);
+
+        const auto painted = PaintedAreas([&] { c.act(popup); });
+        Areas named;
+        for (const auto& [h, area] : painted) named[h == main ? "main" : h == bar ? "bar" : "other"] = area;
+        EXPECT_EQ(named, c.expected);
+        EXPECT_EQ(Pixel(20, 60), kWhite) << "erased with the class brush";
+        EXPECT_EQ(Pixel(200, 140), kBlack) << "the rest is left alone";
+    }
+}
+
+TEST_F(Exposure, AChildThatGoesUncoversItsParentAndTheSiblingsMadeBeforeItOnly) {
+    const HWND main = Main();
+    const HWND under = Child(main, 1, 0, 0, 100, 100);
+    const HWND child = Child(main, 2, 50, 50, 100, 100);
+    const HWND over = Child(main, 3, 60, 60, 20, 20);
+    Pump();
+    const auto painted = PaintedAreas([&] { DestroyWindow(child); });
+    EXPECT_EQ(painted, (std::map<HWND, std::vector<LONG>>{{main, {50, 50, 150, 150}}, {under, {50, 50, 100, 100}}}));
+    EXPECT_EQ(painted.count(over), 0u);
+}
+
+TEST_F(Exposure, AWindowThatGrowsPaintsWhatItTakesIn) {
+    const HWND main = Main();
+    const HWND popup = Popup(main, 10, 10, 100, 100);
+    Pump();
+    const auto painted = PaintedAreas([&] { MoveWindow(popup, 10, 10, 150, 100, FALSE); });
+    EXPECT_EQ(painted, (std::map<HWND, std::vector<LONG>>{{popup, {100, 0, 150, 100}}}));
 }
 
 // ---------------------------------------------------------------------------------------
