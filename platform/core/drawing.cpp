@@ -2,7 +2,13 @@
 // module's text pictures, painting, and the primitives (BitBlt, Polyline, FillRect).
 //
 // Coordinates a caller gives may be anything (a damaged save file can put a cell at
-// INT32_MIN): every routine clips in 64-bit arithmetic before it touches a pixel.
+// INT32_MIN): every routine clips in 64-bit arithmetic before it touches a pixel. An empty
+// or inverted rectangle, a width or height below 1, a line of fewer than two points and a
+// null, stale or foreign handle draw nothing and give the call's failure value.
+//
+// A handle (HDC, HGDIOBJ) is not the address of its state but its slot and a generation,
+// (generation << kSlotBits) | (slot + 1), so a released handle never names the context or
+// object that takes its slot later; the stock objects are generation 0.
 #include "platform/core/window_system.h"
 
 #include <algorithm>
@@ -14,8 +20,12 @@
 
 namespace plat {
 
-struct GdiObject {
+struct ContextState;
+
+// A GDI object's state: a brush, a pen or a bitmap.
+struct ObjectState {
     enum class Kind : uint8_t { Free, Brush, NullBrush, Pen, Bitmap };
+    HGDIOBJ handle = nullptr;
     Kind kind = Kind::Free;
     uint32_t rgb = 0;
     bool stock = false;
@@ -23,20 +33,22 @@ struct GdiObject {
     int32_t height = 0;
     const uint32_t* shared = nullptr;  // decoded resource pixels, read-only
     std::vector<uint32_t> own;         // the bitmap's own pixels once drawn on
-    DeviceContext* selectedIn = nullptr;
+    ContextState* selectedIn = nullptr;
 };
 
-struct DeviceContext {
+// A device context's state.
+struct ContextState {
     enum class Kind : uint8_t { Free, Window, Memory };
+    HDC handle = nullptr;
     Kind kind = Kind::Free;
     HWND hwnd = nullptr;
     bool frame = false;      // whole window rather than its client area
     bool fromPaint = false;
     bool paintClipped = false;
     RECT paintClip{};        // client coordinates
-    GdiObject* bitmap = nullptr;
-    GdiObject* pen = nullptr;
-    GdiObject* brush = nullptr;
+    ObjectState* bitmap = nullptr;
+    ObjectState* pen = nullptr;
+    ObjectState* brush = nullptr;
     uint32_t textColour = 0x000000;
     uint32_t backColour = 0xFFFFFF;
     bool opaqueBack = true;
@@ -49,31 +61,57 @@ __extension__ using i128 = __int128;
 
 constexpr size_t kMaxDCs = 64;
 constexpr size_t kMaxObjects = 256;
+constexpr size_t kStockCount = 9;
 constexpr int32_t kMaxBitmapExtent = 4096;
 constexpr int32_t kDefaultBitmap = 8;  // the stock bitmap a memory context starts with
 
-std::array<DeviceContext, kMaxDCs> dcs;
-std::array<GdiObject, kMaxObjects> objects;
+constexpr uintptr_t kSlotBits = 10;
+constexpr uintptr_t kSlotMask = (uintptr_t{1} << kSlotBits) - 1;
+static_assert(kMaxDCs <= kSlotMask && kStockCount + kMaxObjects <= kSlotMask);
 
-std::array<GdiObject, 9>& Stock() {
-    static std::array<GdiObject, 9> stock = [] {
-        std::array<GdiObject, 9> s{};
+template <typename Handle>
+Handle MakeHandle(uintptr_t generation, size_t slot) {
+    return reinterpret_cast<Handle>((generation << kSlotBits) | (slot + 1));
+}
+
+// The slot a handle names, from 0; kSlotMask for null.
+size_t SlotOf(const void* handle) { return (reinterpret_cast<uintptr_t>(handle) & kSlotMask) - 1; }
+
+struct ContextSlot {
+    ContextState state;
+    uintptr_t generation = 1;
+};
+// Object slots 0..kStockCount-1 are the stock objects, the pool's follow.
+struct ObjectSlot {
+    ObjectState state;
+    uintptr_t generation = 1;
+};
+
+std::array<ContextSlot, kMaxDCs> dcs;
+std::array<ObjectSlot, kMaxObjects> objects;
+
+std::array<ObjectState, kStockCount>& Stock() {
+    static std::array<ObjectState, kStockCount> stock = [] {
+        std::array<ObjectState, kStockCount> s{};
         const uint32_t brushes[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
         for (int i = 0; i < 5; ++i) {
-            s[i].kind = GdiObject::Kind::Brush;
+            s[i].kind = ObjectState::Kind::Brush;
             s[i].rgb = brushes[i];
         }
-        s[NULL_BRUSH].kind = GdiObject::Kind::NullBrush;
-        s[WHITE_PEN].kind = GdiObject::Kind::Pen;
+        s[NULL_BRUSH].kind = ObjectState::Kind::NullBrush;
+        s[WHITE_PEN].kind = ObjectState::Kind::Pen;
         s[WHITE_PEN].rgb = 0xFFFFFF;
-        s[BLACK_PEN].kind = GdiObject::Kind::Pen;
+        s[BLACK_PEN].kind = ObjectState::Kind::Pen;
         s[BLACK_PEN].rgb = 0x000000;
-        s[kDefaultBitmap].kind = GdiObject::Kind::Bitmap;
+        s[kDefaultBitmap].kind = ObjectState::Kind::Bitmap;
         s[kDefaultBitmap].width = 1;
         s[kDefaultBitmap].height = 1;
         static const uint32_t white = 0xFFFFFF;
         s[kDefaultBitmap].shared = &white;
-        for (GdiObject& o : s) o.stock = true;
+        for (size_t i = 0; i < s.size(); ++i) {
+            s[i].stock = true;
+            s[i].handle = MakeHandle<HGDIOBJ>(0, i);
+        }
         return s;
     }();
     return stock;
@@ -86,30 +124,30 @@ struct Decoded {
 };
 std::vector<Decoded> decoded;
 
-template <typename T, size_t N>
-T* InPool(std::array<T, N>& pool, const void* p) {
-    const auto a = reinterpret_cast<uintptr_t>(p);
-    const auto first = reinterpret_cast<uintptr_t>(pool.data());
-    const auto end = reinterpret_cast<uintptr_t>(pool.data() + N);
-    if (a < first || a >= end || (a - first) % sizeof(T) != 0) return nullptr;
-    return &pool[(a - first) / sizeof(T)];
+ObjectState* Obj(HGDIOBJ h) {
+    const size_t slot = SlotOf(h);
+    ObjectState* o = nullptr;
+    if (slot < kStockCount) {
+        o = &Stock()[slot];
+    } else if (slot - kStockCount < kMaxObjects) {
+        o = &objects[slot - kStockCount].state;
+    }
+    return o != nullptr && o->kind != ObjectState::Kind::Free && o->handle == h ? o : nullptr;
 }
 
-GdiObject* Obj(HGDIOBJ h) {
-    if (GdiObject* s = InPool(Stock(), h)) return s;
-    GdiObject* o = InPool(objects, h);
-    return o != nullptr && o->kind != GdiObject::Kind::Free ? o : nullptr;
+ContextState* Dc(HDC h) {
+    const size_t slot = SlotOf(h);
+    if (slot >= kMaxDCs) return nullptr;
+    ContextState* dc = &dcs[slot].state;
+    return dc->kind != ContextState::Kind::Free && dc->handle == h ? dc : nullptr;
 }
 
-DeviceContext* Dc(HDC h) {
-    DeviceContext* dc = InPool(dcs, h);
-    return dc != nullptr && dc->kind != DeviceContext::Kind::Free ? dc : nullptr;
-}
-
-DeviceContext* NewDc(DeviceContext::Kind kind) {
-    for (DeviceContext& dc : dcs) {
-        if (dc.kind == DeviceContext::Kind::Free) {
-            dc = DeviceContext{};
+ContextState* NewDc(ContextState::Kind kind) {
+    for (size_t i = 0; i < kMaxDCs; ++i) {
+        ContextState& dc = dcs[i].state;
+        if (dc.kind == ContextState::Kind::Free) {
+            dc = ContextState{};
+            dc.handle = MakeHandle<HDC>(dcs[i].generation, i);
             dc.kind = kind;
             dc.pen = &Stock()[BLACK_PEN];
             dc.brush = &Stock()[WHITE_BRUSH];
@@ -120,19 +158,31 @@ DeviceContext* NewDc(DeviceContext::Kind kind) {
     return nullptr;
 }
 
-void FreeDc(DeviceContext* dc) {
+void FreeDc(ContextState* dc) {
     if (dc->bitmap != nullptr && !dc->bitmap->stock) dc->bitmap->selectedIn = nullptr;
-    *dc = DeviceContext{};
+    ++dcs[SlotOf(dc->handle)].generation;
+    *dc = ContextState{};
 }
 
-GdiObject* NewObject() {
-    for (GdiObject& o : objects) {
-        if (o.kind == GdiObject::Kind::Free) return &o;
+// A fresh object of the pool, its handle given, or null when the pool is full.
+ObjectState* NewObject() {
+    for (size_t i = 0; i < kMaxObjects; ++i) {
+        ObjectState& o = objects[i].state;
+        if (o.kind == ObjectState::Kind::Free) {
+            o = ObjectState{};
+            o.handle = MakeHandle<HGDIOBJ>(objects[i].generation, kStockCount + i);
+            return &o;
+        }
     }
     return nullptr;
 }
 
-const uint32_t* BitmapPixels(const GdiObject* b) { return b->own.empty() ? b->shared : b->own.data(); }
+void FreeObject(ObjectState* o) {
+    ++objects[SlotOf(o->handle) - kStockCount].generation;
+    *o = ObjectState{};
+}
+
+const uint32_t* BitmapPixels(const ObjectState* b) { return b->own.empty() ? b->shared : b->own.data(); }
 
 std::string Utf8Name(LPCWSTR name, int32_t id) {
     if (name == nullptr) return "#" + std::to_string(id);
@@ -220,10 +270,10 @@ struct Source {
 };
 
 bool ResolveSource(HDC hdc, Source* s) {
-    const DeviceContext* dc = Dc(hdc);
+    const ContextState* dc = Dc(hdc);
     if (dc == nullptr) return false;
-    if (dc->kind == DeviceContext::Kind::Memory) {
-        const GdiObject* b = dc->bitmap;
+    if (dc->kind == ContextState::Kind::Memory) {
+        const ObjectState* b = dc->bitmap;
         *s = {BitmapPixels(b), b->width, 0, 0, {0, 0, b->width, b->height}};
         return true;
     }
@@ -256,6 +306,7 @@ RECT ClipToSurface(const Surface& s, i64 left, i64 top, i64 right, i64 bottom) {
 }
 
 void Fill(const Surface& s, const RECT& r, uint32_t rgb) {
+    if (IsEmptyRect(r)) return;
     for (int32_t y = r.top; y < r.bottom; ++y) {
         uint32_t* row = s.pixels + static_cast<ptrdiff_t>(y) * s.stride;
         std::fill(row + r.left, row + r.right, rgb);
@@ -303,28 +354,33 @@ void Segment(const Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, uint32_t rgb) {
 }  // namespace
 
 void ResetDrawing() {
-    for (DeviceContext& dc : dcs) dc = DeviceContext{};
-    for (GdiObject& o : objects) o = GdiObject{};
+    // Generations go on counting, so no handle from before the reset comes back to life.
+    for (ContextSlot& slot : dcs) {
+        if (slot.state.kind != ContextState::Kind::Free) FreeDc(&slot.state);
+    }
+    for (ObjectSlot& slot : objects) {
+        if (slot.state.kind != ObjectState::Kind::Free) FreeObject(&slot.state);
+    }
     decoded.clear();
     decoded.shrink_to_fit();
 }
 
 bool BrushColour(HBRUSH brush, uint32_t* rgb) {
-    const GdiObject* o = Obj(brush);
-    if (o == nullptr || o->kind != GdiObject::Kind::Brush) return false;
+    const ObjectState* o = Obj(brush);
+    if (o == nullptr || o->kind != ObjectState::Kind::Brush) return false;
     *rgb = o->rgb;
     return true;
 }
 
 bool ResolveSurface(HDC hdc, Surface* s) {
-    DeviceContext* dc = Dc(hdc);
+    ContextState* dc = Dc(hdc);
     if (dc == nullptr) return false;
     s->fromPaint = dc->fromPaint;
     s->textColour = dc->textColour;
     s->backColour = dc->backColour;
     s->opaqueBack = dc->opaqueBack;
-    if (dc->kind == DeviceContext::Kind::Memory) {
-        GdiObject* b = dc->bitmap;
+    if (dc->kind == ContextState::Kind::Memory) {
+        ObjectState* b = dc->bitmap;
         if (b->stock) return false;
         if (b->own.empty()) {
             // First drawing on a loaded bitmap: it gets pixels of its own, the resource stays.
@@ -369,39 +425,45 @@ bool ResolveSurface(HDC hdc, Surface* s) {
 
 HDC GetDC(HWND hwnd) {
     if (LookupWindow(hwnd) == nullptr) return nullptr;
-    DeviceContext* dc = NewDc(DeviceContext::Kind::Window);
-    if (dc != nullptr) dc->hwnd = hwnd;
-    return dc;
+    ContextState* dc = NewDc(ContextState::Kind::Window);
+    if (dc == nullptr) return nullptr;
+    dc->hwnd = hwnd;
+    return dc->handle;
 }
 
 HDC GetWindowFrameDC(HWND hwnd) {
-    HDC dc = GetDC(hwnd);
-    if (dc != nullptr) dc->frame = true;
-    return dc;
+    HDC hdc = GetDC(hwnd);
+    if (ContextState* dc = Dc(hdc)) dc->frame = true;
+    return hdc;
 }
 
 int32_t ReleaseDC(HWND /*hwnd*/, HDC hdc) {
-    DeviceContext* dc = Dc(hdc);
-    if (dc == nullptr || dc->kind != DeviceContext::Kind::Window) return 0;
+    ContextState* dc = Dc(hdc);
+    if (dc == nullptr || dc->kind != ContextState::Kind::Window) return 0;
     FreeDc(dc);
     return 1;
 }
 
-HDC CreateCompatibleDC(HDC /*hdc*/) { return NewDc(DeviceContext::Kind::Memory); }
+// Null stands for the screen; any other handle must name a live context.
+HDC CreateCompatibleDC(HDC hdc) {
+    if (hdc != nullptr && Dc(hdc) == nullptr) return nullptr;
+    ContextState* dc = NewDc(ContextState::Kind::Memory);
+    return dc != nullptr ? dc->handle : nullptr;
+}
 
 BOOL DeleteDC(HDC hdc) {
-    DeviceContext* dc = Dc(hdc);
+    ContextState* dc = Dc(hdc);
     if (dc == nullptr) return FALSE;
     FreeDc(dc);
     return TRUE;
 }
 
 void SetDCTextColour(HDC hdc, uint32_t rgb) {
-    if (DeviceContext* dc = Dc(hdc)) dc->textColour = rgb & 0xFFFFFF;
+    if (ContextState* dc = Dc(hdc)) dc->textColour = rgb & 0xFFFFFF;
 }
 
 void SetDCBackground(HDC hdc, uint32_t rgb, bool opaque) {
-    if (DeviceContext* dc = Dc(hdc)) {
+    if (ContextState* dc = Dc(hdc)) {
         dc->backColour = rgb & 0xFFFFFF;
         dc->opaqueBack = opaque;
     }
@@ -416,7 +478,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     w->updateErase = false;
     ps->rcPaint = update;
     ps->fErase = FALSE;
-    DeviceContext* dc = NewDc(DeviceContext::Kind::Window);
+    ContextState* dc = NewDc(ContextState::Kind::Window);
     if (dc != nullptr) {
         dc->hwnd = hwnd;
         dc->fromPaint = true;
@@ -428,17 +490,17 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
         Surface s{};
         if (!BrushColour(w->windowClass->background, &rgb)) {
             ps->fErase = TRUE;  // no background: the window must erase for itself
-        } else if (dc != nullptr && ResolveSurface(dc, &s)) {
+        } else if (dc != nullptr && ResolveSurface(dc->handle, &s)) {
             Fill(s, ClipToSurface(s, update.left, update.top, update.right, update.bottom), rgb);
         }
     }
-    ps->hdc = dc;
-    return dc;
+    ps->hdc = dc != nullptr ? dc->handle : nullptr;
+    return ps->hdc;
 }
 
 BOOL EndPaint(HWND /*hwnd*/, const PAINTSTRUCT* ps) {
     if (ps == nullptr) return FALSE;
-    DeviceContext* dc = Dc(ps->hdc);
+    ContextState* dc = Dc(ps->hdc);
     if (dc != nullptr && dc->fromPaint) FreeDc(dc);
     return TRUE;
 }
@@ -448,7 +510,7 @@ BOOL EndPaint(HWND /*hwnd*/, const PAINTSTRUCT* ps) {
 
 HGDIOBJ GetStockObject(int32_t which) {
     if (which < WHITE_BRUSH || which > BLACK_PEN) return nullptr;
-    return &Stock()[static_cast<size_t>(which)];
+    return Stock()[static_cast<size_t>(which)].handle;
 }
 
 const BitmapResource* FindBitmapResource(HINSTANCE instance, LPCWSTR name) {
@@ -470,73 +532,71 @@ HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
     const BitmapResource* r = FindBitmapResource(instance, name);
     if (r == nullptr) return nullptr;
     const uint32_t* pixels = DecodedPixels(*r);
-    GdiObject* o = NewObject();
+    ObjectState* o = NewObject();
     if (o == nullptr) return nullptr;
-    *o = GdiObject{};
-    o->kind = GdiObject::Kind::Bitmap;
+    o->kind = ObjectState::Kind::Bitmap;
     o->width = r->width;
     o->height = r->height;
     o->shared = pixels;
-    return o;
+    return o->handle;
 }
 
 HBITMAP CreatePixelBitmap(int32_t width, int32_t height, uint32_t rgb) {
     if (width <= 0 || height <= 0 || width > kMaxBitmapExtent || height > kMaxBitmapExtent) {
         return nullptr;
     }
-    GdiObject* o = NewObject();
+    ObjectState* o = NewObject();
     if (o == nullptr) return nullptr;
-    *o = GdiObject{};
-    o->kind = GdiObject::Kind::Bitmap;
+    o->kind = ObjectState::Kind::Bitmap;
     o->width = width;
     o->height = height;
     o->own.assign(static_cast<size_t>(width) * static_cast<size_t>(height), rgb & 0xFFFFFF);
-    return o;
+    return o->handle;
 }
 
 bool BitmapSize(HBITMAP bitmap, int32_t* width, int32_t* height) {
-    const GdiObject* o = Obj(bitmap);
-    if (o == nullptr || o->kind != GdiObject::Kind::Bitmap) return false;
+    const ObjectState* o = Obj(bitmap);
+    if (o == nullptr || o->kind != ObjectState::Kind::Bitmap) return false;
     *width = o->width;
     *height = o->height;
     return true;
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
-    DeviceContext* dc = Dc(hdc);
-    GdiObject* o = Obj(object);
+    ContextState* dc = Dc(hdc);
+    ObjectState* o = Obj(object);
     if (dc == nullptr || o == nullptr) return nullptr;
-    GdiObject* previous = nullptr;
+    ObjectState* previous = nullptr;
     switch (o->kind) {
-    case GdiObject::Kind::Bitmap:
-        if (dc->kind != DeviceContext::Kind::Memory) return nullptr;
+    case ObjectState::Kind::Bitmap:
+        if (dc->kind != ContextState::Kind::Memory) return nullptr;
         if (o->selectedIn != nullptr && o->selectedIn != dc) return nullptr;
         previous = dc->bitmap;
         if (!previous->stock) previous->selectedIn = nullptr;
         dc->bitmap = o;
         if (!o->stock) o->selectedIn = dc;
         break;
-    case GdiObject::Kind::Pen:
+    case ObjectState::Kind::Pen:
         previous = dc->pen;
         dc->pen = o;
         break;
-    case GdiObject::Kind::Brush:
-    case GdiObject::Kind::NullBrush:
+    case ObjectState::Kind::Brush:
+    case ObjectState::Kind::NullBrush:
         previous = dc->brush;
         dc->brush = o;
         break;
-    case GdiObject::Kind::Free:
+    case ObjectState::Kind::Free:
         return nullptr;
     }
-    return previous;
+    return previous->handle;
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-    GdiObject* o = Obj(object);
+    ObjectState* o = Obj(object);
     if (o == nullptr) return FALSE;
     if (o->stock) return TRUE;
     if (o->selectedIn != nullptr) return FALSE;  // still in a context: deleting it would leave that one dangling
-    *o = GdiObject{};
+    FreeObject(o);
     return TRUE;
 }
 
@@ -547,9 +607,11 @@ BOOL BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC s
             int32_t sourceX, int32_t sourceY, DWORD rop) {
     Surface d{};
     Source s{};
-    if (rop != SRCCOPY || !ResolveSurface(dest, &d) || !ResolveSource(source, &s)) return FALSE;
+    if (width <= 0 || height <= 0 || rop != SRCCOPY || !ResolveSurface(dest, &d) ||
+        !ResolveSource(source, &s)) {
+        return FALSE;
+    }
     Trace(d, TraceEvent::Kind::BitBlt, x, y, width, height);
-    if (width <= 0 || height <= 0) return TRUE;
     const i64 dx = i64{x} + d.originX;
     const i64 dy = i64{y} + d.originY;
     const i64 sx = i64{sourceX} + s.originX;
@@ -576,7 +638,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int32_t count) {
     if (points == nullptr || count < 2 || !ResolveSurface(hdc, &s)) return FALSE;
     Trace(s, TraceEvent::Kind::Polyline, points[0].x, points[0].y, points[count - 1].x,
           points[count - 1].y, count);
-    const GdiObject* pen = Dc(hdc)->pen;
+    const ObjectState* pen = Dc(hdc)->pen;
     for (int32_t i = 0; i + 1 < count; ++i) {
         Segment(s, i64{points[i].x} + s.originX, i64{points[i].y} + s.originY,
                 i64{points[i + 1].x} + s.originX, i64{points[i + 1].y} + s.originY, pen->rgb);
@@ -586,13 +648,13 @@ BOOL Polyline(HDC hdc, const POINT* points, int32_t count) {
 
 int32_t FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     Surface s{};
-    if (rect == nullptr || !ResolveSurface(hdc, &s)) return 0;
-    const GdiObject* b = Obj(brush);
-    if (b == nullptr || (b->kind != GdiObject::Kind::Brush && b->kind != GdiObject::Kind::NullBrush)) {
+    if (rect == nullptr || IsEmptyRect(*rect) || !ResolveSurface(hdc, &s)) return 0;
+    const ObjectState* b = Obj(brush);
+    if (b == nullptr || (b->kind != ObjectState::Kind::Brush && b->kind != ObjectState::Kind::NullBrush)) {
         return 0;
     }
     Trace(s, TraceEvent::Kind::FillRect, rect->left, rect->top, rect->right, rect->bottom);
-    if (b->kind == GdiObject::Kind::Brush) {
+    if (b->kind == ObjectState::Kind::Brush) {
         Fill(s, ClipToSurface(s, rect->left, rect->top, rect->right, rect->bottom), b->rgb);
     }
     return 1;
@@ -600,7 +662,7 @@ int32_t FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 
 void FillRectColour(HDC hdc, const RECT* rect, uint32_t rgb) {
     Surface s{};
-    if (rect == nullptr || !ResolveSurface(hdc, &s)) return;
+    if (rect == nullptr || IsEmptyRect(*rect) || !ResolveSurface(hdc, &s)) return;
     Fill(s, ClipToSurface(s, rect->left, rect->top, rect->right, rect->bottom), rgb & 0xFFFFFF);
 }
 

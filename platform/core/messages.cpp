@@ -332,7 +332,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     Window* w = LookupWindow(hwnd);
-    if (w == nullptr) return FALSE;
+    if (w == nullptr || (rect != nullptr && IsEmptyRect(*rect))) return FALSE;
     const RECT client{0, 0, w->ClientWidth(), w->ClientHeight()};
     RECT r = rect != nullptr ? *rect : client;
     r = {std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),
@@ -345,7 +345,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
 
 BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     Window* w = LookupWindow(hwnd);
-    if (w == nullptr) return FALSE;
+    if (w == nullptr || (rect != nullptr && IsEmptyRect(*rect))) return FALSE;
     RECT& u = w->update;
     if (rect == nullptr) {
         u = {};

@@ -179,7 +179,7 @@ int32_t DrawTextW(HDC hdc, LPCWSTR text, int32_t length, RECT* rect, UINT format
     }
 
     Surface s{};
-    if (!ResolveSurface(hdc, &s)) return 0;
+    if (IsEmptyRect(*rect) || !ResolveSurface(hdc, &s)) return 0;
     // The trace carries the text as shown, cut to a terminated copy.
     static std::array<char16_t, kMaxText + 1> shown;
     size_t shownLength = 0;

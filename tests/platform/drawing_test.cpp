@@ -3,6 +3,10 @@
 #include "platform/core/font_table.h"
 #include "tests/platform/platform_test_support.h"
 
+#include <algorithm>
+#include <array>
+#include <memory>
+
 #include <array>
 
 namespace plat::testing {
@@ -14,6 +18,7 @@ using Bitmaps = WindowTest;
 using Clipping = WindowTest;
 using Text = WindowTest;
 using Composition = WindowTest;
+using Degenerate = WindowTest;
 
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kGrey = 0x808080;
@@ -297,6 +302,140 @@ TEST_F(Clipping, BlitWithinOneWindowHandlesOverlap) {
     });
     EXPECT_EQ((std::vector<uint32_t>{Pixel(0, 0), Pixel(0, 1), Pixel(0, 2), Pixel(0, 3), Pixel(0, 4)}),
               (std::vector<uint32_t>{kBlack, kBlack, kGrey, kBlack, kGrey}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Degenerate input: nothing is drawn, the call gives its failure value, and nothing outside
+// the objects is touched (the sanitizer build runs these too).
+
+constexpr int32_t kMinInt = INT32_MIN;
+constexpr int32_t kMaxInt = INT32_MAX;
+
+struct DegenerateRect {
+    const char* what;
+    RECT rect;
+};
+constexpr DegenerateRect kDegenerateRects[] = {
+    {"inverted left to right", {50, 10, 20, 20}},
+    {"inverted top to bottom", {10, 50, 20, 20}},
+    {"inverted both ways", {50, 50, 20, 20}},
+    {"no width", {10, 10, 10, 20}},
+    {"no height", {10, 10, 20, 10}},
+    {"all zero", {0, 0, 0, 0}},
+    {"extremes inverted", {kMaxInt, kMaxInt, kMinInt, kMinInt}},
+    {"extremes inverted left to right", {kMaxInt, kMinInt, kMinInt, kMaxInt}},
+    {"no width at the minimum", {kMinInt, 0, kMinInt, 20}},
+    {"no height at the maximum", {0, kMaxInt, 20, kMaxInt}},
+};
+
+TEST_F(Degenerate, RectanglesThatAreEmptyOrInvertedDrawNothingAndFail) {
+    const HWND main = Main();
+    Pump();
+    HDC memory = CreateCompatibleDC(nullptr);
+    const HBITMAP b = LoadBitmapW(&kModule, u"CORNERS");
+    const HGDIOBJ previous = SelectObject(memory, b);
+    for (const DegenerateRect& c : kDegenerateRects) {
+        SCOPED_TRACE(c.what);
+        const auto before = std::make_unique<Screen>(ComposeScreen());
+        OnMain(main, [&](HDC dc) {
+            EXPECT_EQ(FillRect(dc, &c.rect, GetStockObject(BLACK_BRUSH)), 0);
+            RECT text = c.rect;
+            EXPECT_EQ(DrawTextW(dc, u"Nothing", -1, &text, DT_SINGLELINE), 0);
+            EXPECT_EQ(DrawTextW(dc, u"Nothing at all", -1, &text, DT_WORDBREAK | DT_CENTER), 0);
+        });
+        EXPECT_FALSE(InvalidateRect(main, &c.rect, TRUE));
+        EXPECT_FALSE(ValidateRect(main, &c.rect));
+        EXPECT_TRUE(std::equal(std::begin(before->pixels), std::end(before->pixels), ComposeScreen().pixels));
+        seen.clear();
+        Pump();
+        EXPECT_TRUE(Messages(main).empty()) << "nothing was invalidated";
+    }
+    SelectObject(memory, previous);
+    DeleteObject(b);
+    DeleteDC(memory);
+}
+
+TEST_F(Degenerate, BlocksWithoutWidthOrHeightAndLinesWithoutTwoPointsDrawNothingAndFail) {
+    const HWND main = Main();
+    Pump();
+    HDC memory = CreateCompatibleDC(nullptr);
+    const HBITMAP b = LoadBitmapW(&kModule, u"CORNERS");
+    const HGDIOBJ previous = SelectObject(memory, b);
+    const std::array<std::array<int32_t, 2>, 7> sizes{
+        {{-5, 10}, {10, -5}, {0, 10}, {10, 0}, {kMinInt, kMinInt}, {kMinInt, kMaxInt}, {kMaxInt, kMinInt}}};
+    const POINT points[] = {{0, 0}, {30, 30}, {0, 30}};
+    const auto before = std::make_unique<Screen>(ComposeScreen());
+    OnMain(main, [&](HDC dc) {
+        for (const auto& size : sizes) {
+            EXPECT_FALSE(BitBlt(dc, 0, 0, size[0], size[1], memory, 0, 0, SRCCOPY)) << size[0] << " x " << size[1];
+            EXPECT_FALSE(BitBlt(dc, 0, 0, size[0], size[1], dc, 5, 5, SRCCOPY)) << size[0] << " x " << size[1];
+        }
+        for (const int32_t count : {0, 1, -1, kMinInt}) EXPECT_FALSE(Polyline(dc, points, count)) << count;
+        EXPECT_FALSE(Polyline(dc, nullptr, 2));
+        // A line from a point to itself is a line of no length: it succeeds and draws nothing.
+        const POINT same[] = {{7, 7}, {7, 7}};
+        EXPECT_TRUE(Polyline(dc, same, 2));
+    });
+    EXPECT_TRUE(std::equal(std::begin(before->pixels), std::end(before->pixels), ComposeScreen().pixels));
+    // The largest sizes are fine: they are clipped.
+    OnMain(main, [&](HDC dc) { EXPECT_TRUE(BitBlt(dc, 0, 0, kMaxInt, kMaxInt, memory, 0, 0, SRCCOPY)); });
+    EXPECT_EQ(Pixel(0, 0), kBlack);
+    SelectObject(memory, previous);
+    DeleteObject(b);
+    DeleteDC(memory);
+}
+
+TEST_F(Degenerate, NullStaleAndForeignHandlesFailWithoutReachingAnyObject) {
+    const HWND main = Main();
+    const HWND other = Child(main, 1, 100, 100, 50, 50);
+    Pump();
+    const RECT all{0, 0, 240, 320};
+    const POINT line[] = {{0, 0}, {200, 200}};
+    RECT text{0, 0, 240, 40};
+
+    // A released context whose slot a context of another window has taken since.
+    HDC stale = GetDC(main);
+    ASSERT_TRUE(ReleaseDC(main, stale));
+    HDC live = GetDC(other);
+    ASSERT_NE(live, nullptr);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP staleBitmap = LoadBitmapW(&kModule, u"CORNERS");
+    ASSERT_TRUE(DeleteObject(staleBitmap));
+    const HBITMAP b = LoadBitmapW(&kModule, u"CORNERS");  // may take the same slot
+    const HGDIOBJ previous = SelectObject(memory, b);
+    const auto foreign = reinterpret_cast<HDC>(uintptr_t{0x5A5A5A5A});
+    const auto foreignObject = reinterpret_cast<HGDIOBJ>(uintptr_t{0xA5A5A5A5});
+
+    const auto before = std::make_unique<Screen>(ComposeScreen());
+    for (HDC dc : {static_cast<HDC>(nullptr), stale, foreign}) {
+        EXPECT_EQ(FillRect(dc, &all, GetStockObject(BLACK_BRUSH)), 0);
+        EXPECT_FALSE(Polyline(dc, line, 2));
+        EXPECT_FALSE(BitBlt(dc, 0, 0, 20, 20, memory, 0, 0, SRCCOPY));
+        EXPECT_FALSE(BitBlt(live, 0, 0, 20, 20, dc, 0, 0, SRCCOPY));
+        EXPECT_EQ(DrawTextW(dc, u"Stale", -1, &text, DT_SINGLELINE), 0);
+        EXPECT_EQ(SelectObject(dc, GetStockObject(WHITE_PEN)), nullptr);
+        EXPECT_EQ(ReleaseDC(main, dc), 0);
+        EXPECT_FALSE(DeleteDC(dc));
+    }
+    EXPECT_EQ(CreateCompatibleDC(stale), nullptr);
+    for (HGDIOBJ object : {static_cast<HGDIOBJ>(nullptr), staleBitmap, foreignObject}) {
+        EXPECT_EQ(FillRect(live, &all, object), 0);
+        EXPECT_EQ(SelectObject(live, object), nullptr);
+        EXPECT_FALSE(DeleteObject(object));
+    }
+    EXPECT_EQ(SelectObject(memory, staleBitmap), nullptr);
+    EXPECT_TRUE(std::equal(std::begin(before->pixels), std::end(before->pixels), ComposeScreen().pixels));
+
+    // Stale window handles.
+    ASSERT_TRUE(DestroyWindow(other));
+    EXPECT_EQ(GetDC(other), nullptr);
+    EXPECT_FALSE(InvalidateRect(other, nullptr, TRUE));
+    EXPECT_FALSE(ValidateRect(other, nullptr));
+    EXPECT_EQ(FillRect(live, &all, GetStockObject(BLACK_BRUSH)), 0) << "the context's window is gone";
+    EXPECT_TRUE(ReleaseDC(other, live));
+    SelectObject(memory, previous);
+    DeleteObject(b);
+    DeleteDC(memory);
 }
 
 // ---------------------------------------------------------------------------------------
