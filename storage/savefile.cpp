@@ -196,6 +196,15 @@ Decoder DecoderAt(const FileImage& image, RecordPlace place) {
 
 bool Within(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
+// Pixel arithmetic on the board (a cell's place plus the cell size, in the outline) stays
+// inside 32 bits: a used cell's stored place is one a pen coordinate (16 bits, signed) can
+// name, and the cell size lets the whole storage be laid out from any such place. The game
+// itself only ever stores places on the screen and the size 20.
+constexpr int32_t kPlaceReach = 32767;
+constexpr int32_t kMaxCellSize = (INT32_MAX - kPlaceReach) / kStorageSize;
+
+bool IsPlace(int32_t coordinate) { return Within(coordinate, -kPlaceReach - 1, kPlaceReach); }
+
 bool IsKindOrEmpty(int32_t color) { return Within(color, kEmpty, 4); }
 
 // What the rest of the game indexes or divides with. Files the game writes itself always
@@ -211,9 +220,15 @@ bool RecordsAreSound() {
     }
     // Any non-zero flag counts as a game in progress somewhere, so the stricter rule
     // follows it rather than the value 1 alone.
-    if (playRecord.inGame != 0 &&
-        (gameRecord.columns < 1 || gameRecord.rows < 1 || gameRecord.cellSize <= 0)) {
-        return false;
+    if (playRecord.inGame != 0) {
+        if (gameRecord.columns < 1 || gameRecord.rows < 1 || !Within(gameRecord.cellSize, 1, kMaxCellSize)) {
+            return false;
+        }
+        for (int32_t i = 0; i < gameRecord.columns; ++i) {
+            for (int32_t j = 0; j < gameRecord.rows; ++j) {
+                if (!IsPlace(CellAt(i, j).x) || !IsPlace(CellAt(i, j).y)) return false;
+            }
+        }
     }
     if (!Within(gameRecord.style, 0, kStyleCount - 1) ||
         !Within(preferences.preferredStyle, 0, kStyleCount - 1) ||

@@ -48,6 +48,13 @@ Bytes PatternFile() {
     for (int i = 0; i < 22; ++i) {
         for (int j = 0; j < 22; ++j) PutWordAt(file, CellOffset(i, j), (i + j) % 6 - 1);
     }
+    // The used cells' places are pixels on the 16-bit plane: their own offsets serve.
+    for (int i = 0; i < 11; ++i) {
+        for (int j = 0; j < 11; ++j) {
+            PutWordAt(file, CellOffset(i, j) + 4, static_cast<uint32_t>(CellOffset(i, j) + 4));
+            PutWordAt(file, CellOffset(i, j) + 8, static_cast<uint32_t>(CellOffset(i, j) + 8));
+        }
+    }
     for (int k = 0; k < 25; ++k) {
         for (int j = 0; j < 22; ++j) PutWordAt(file, ReserveOffset(k, j), (k * 3 + j) % 6 - 1);
     }
@@ -309,6 +316,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"rows_0_with_odd_in_game_flag", kGame + 4, 0, 2},
         DamageCase{"cellSize_0_in_game", kGame + 12, 0, 1},
         DamageCase{"cellSize_negative_in_game", kGame + 12, -20, 1},
+        DamageCase{"cellSize_near_2_to_31_in_game", kGame + 12, INT32_MAX - 5, 1},
+        DamageCase{"cellSize_past_its_bound_in_game", kGame + 12, (INT32_MAX - 32767) / 22 + 1, 1},
+        DamageCase{"first_cell_x_near_2_to_31_in_game", CellOffset(0, 0) + 4, INT32_MAX - 10, 1},
+        DamageCase{"last_used_cell_y_near_minus_2_to_31_in_game", CellOffset(10, 10) + 8, INT32_MIN + 3, 1},
+        DamageCase{"used_cell_x_32768_in_game", CellOffset(5, 5) + 4, 32768, 1},
+        DamageCase{"used_cell_y_minus_32769_in_game", CellOffset(5, 5) + 8, -32769, 1},
         DamageCase{"style_4", kGame + 8, 4, 0}, DamageCase{"style_negative", kGame + 8, -1, 1},
         DamageCase{"preferredStyle_4", kPrefs + 16, 4, 0},
         DamageCase{"preferredStyle_negative", kPrefs + 16, INT32_MIN, 1},
@@ -322,6 +335,35 @@ INSTANTIATE_TEST_SUITE_P(
         // Cut before the statistics: nothing of them to keep.
         DamageCase{"short_file_style_9", kGame + 8, 9, 0, kGame + 100}),
     [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
+
+TEST_F(SaveFileTest, PlacesAndCellSizesAtTheirBoundsOrWhereNothingUsesThemLoadAsRead) {
+    struct Case {
+        const char* what;
+        size_t offset;
+        int32_t value;
+        int32_t inGame;
+    };
+    const Case cases[] = {
+        {"cell size at its bound", kGame + 12, (INT32_MAX - 32767) / 22, 1},
+        {"a used cell at the far end of the plane", CellOffset(10, 10) + 4, 32767, 1},
+        {"a used cell at the near end of the plane", CellOffset(0, 0) + 8, -32768, 1},
+        {"an unused cell anywhere", CellOffset(11, 0) + 4, INT32_MAX, 1},
+        {"a huge cell size between games", kGame + 12, INT32_MAX, 0},
+        {"a cell anywhere between games", CellOffset(0, 0) + 4, INT32_MIN, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = PatternFile();
+        PutWordAt(file, kPlay + 8, static_cast<uint32_t>(c.inGame));
+        PutWordAt(file, c.offset, static_cast<uint32_t>(c.value));
+        WriteFile("korvane.dat", file);
+        ResetAllRecords();
+        LoadGameFile();
+        EXPECT_FALSE(Exists("korvane.dat.damaged"));
+        SaveGameFile();
+        EXPECT_EQ(ReadFile("korvane.dat"), file);
+    }
+}
 
 TEST_F(SaveFileTest, SoundFileWithFlagsOutsideZeroAndOneLoadsAsRead) {
     Bytes file = PatternFile();
