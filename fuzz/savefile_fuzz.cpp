@@ -1,8 +1,13 @@
 // Arbitrary bytes as the save file: load them, paint the board they describe on a headless
-// main window, save, and load the saved file again. Whatever the bytes, nothing may read or
-// write outside the records (the sanitizers watch), the saved file is always whole, and it
-// loads back to the very records it was saved from, without being taken for a damaged one.
+// main window, tap it (select and pop a few groups, so the engine runs on every board that
+// loads), save, and load the saved file again. Whatever the bytes, nothing may read or write
+// outside the records (the sanitizers watch), the saved file is always whole, and it loads
+// back to the very records it was saved from, without being taken for a damaged one.
+//
+// Where to tap: bytes past the save file's 12,988 (which the loader ignores) name cells, two
+// bytes a cell; without them, the first cells that have a neighbour of their kind.
 #include "display/display.h"
+#include "engine/engine.h"
 #include "engine/records.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
@@ -11,6 +16,7 @@
 #include "storage/storage.h"
 #include "tests/support/record_image.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +30,10 @@ namespace {
 
 using namespace korvane;
 
+constexpr int32_t kTaps = 3;  // groups selected and popped per input
+
 std::string dataHome;  // made for the run, removed at its end
 std::string folder;    // the data folder the device's "\Windows\" maps to
-plat::HWND window;
 
 std::string PathOf(const char* name) { return folder + "/" + name; }
 
@@ -65,6 +72,49 @@ void RemoveDataFolder() {
     std::filesystem::remove_all(dataHome, ignored);
 }
 
+plat::HWND MakeWindow() {
+    plat::headless::Install();
+    plat::headless::SetLogging(false);
+    plat::WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = PlainWindowProc;
+    windowClass.hInstance = ProgramInstance();
+    windowClass.hbrBackground = plat::GetStockObject(plat::WHITE_BRUSH);
+    windowClass.lpszClassName = u"KorvaneFuzz";
+    Require(plat::RegisterClassW(&windowClass) != 0, "cannot register the window class");
+    const plat::HWND window = plat::CreateWindowExW(0, u"KorvaneFuzz", u"Korvane", plat::WS_VISIBLE, 0, 0,
+                                                    plat::kScreenWidth, plat::kScreenHeight, nullptr,
+                                                    nullptr, ProgramInstance(), nullptr);
+    Require(window != nullptr, "cannot create the window");
+    return window;
+}
+
+// The first occupied cell of the used area with a neighbour of its kind below or to the right.
+bool FindGroup(int32_t* column, int32_t* row) {
+    for (int32_t i = 0; i < UsedColumns(); ++i) {
+        for (int32_t j = 0; j < UsedRows(); ++j) {
+            const Cell& cell = CellAt(i, j);
+            if (!cell.occupied) continue;
+            if ((j + 1 < UsedRows() && CellAt(i, j + 1).color == cell.color) ||
+                (i + 1 < UsedColumns() && CellAt(i + 1, j).color == cell.color)) {
+                *column = i;
+                *row = j;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A tap at the middle of a cell as the tap handler maps points to cells, as far as a pen
+// coordinate reaches.
+void TapCell(plat::HWND window, int32_t column, int32_t row) {
+    const int64_t size = gameRecord.cellSize;
+    const auto reach = [](int64_t v) { return static_cast<plat::WORD>(std::clamp<int64_t>(v, 0, 0xFFFF)); };
+    const plat::LPARAM point =
+        plat::MAKELPARAM(reach(9 + size * column + size / 2), reach(49 + size * row + size / 2));
+    OnTap(window, plat::WM_LBUTTONDOWN, 1, point);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -77,20 +127,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
     folder = plat::DataFolder();
     Require(folder == dataHome + "/korvane", "the data folder is not the one made for the run");
-
-    plat::headless::Install();
-    plat::headless::SetLogging(false);
-    hInstance = ProgramInstance();
-    plat::WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = PlainWindowProc;
-    windowClass.hInstance = hInstance;
-    windowClass.hbrBackground = plat::GetStockObject(plat::WHITE_BRUSH);
-    windowClass.lpszClassName = u"KorvaneFuzz";
-    Require(plat::RegisterClassW(&windowClass) != 0, "cannot register the window class");
-    window = plat::CreateWindowExW(0, u"KorvaneFuzz", u"Korvane", plat::WS_VISIBLE, 0, 0,
-                                   plat::kScreenWidth, plat::kScreenHeight, nullptr, nullptr,
-                                   hInstance, nullptr);
-    Require(window != nullptr, "cannot create the window");
     return 0;
 }
 
@@ -99,14 +135,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::remove(PathOf("korvane.dat.damaged").c_str());
 
     ResetAllRecords();
+    const plat::HWND window = MakeWindow();
     hInstance = ProgramInstance();
     LoadGameFile();
+    // As at start-up: a highlighted group is not carried over.
+    if (playRecord.inGame) ClearMarks();
 
     plat::HDC dc = plat::GetDC(window);
     PaintBoard(window, dc);
     plat::ReleaseDC(window, dc);
 
-    const std::vector<uint8_t> loaded = RecordImage();
+    // A game that ends on a pop shows its score dialog: Escape closes it.
+    for (int32_t i = 0; i < kTaps; ++i) plat::headless::Key(plat::VK_ESCAPE);
+    for (int32_t tap = 0; tap < kTaps && playRecord.inGame; ++tap) {
+        const size_t at = SAVE_FILE_SIZE + 2 * static_cast<size_t>(tap);
+        int32_t column = 0;
+        int32_t row = 0;
+        if (at + 1 < size) {
+            column = data[at] % kStorageSize;
+            row = data[at + 1] % kStorageSize;
+        } else if (!FindGroup(&column, &row)) {
+            break;
+        }
+        TapCell(window, column, row);  // selects the group
+        TapCell(window, column, row);  // pops it
+    }
+
+    const std::vector<uint8_t> played = RecordImage();
     SaveGameFile();
     Require(FileSize(PathOf("korvane.dat")) == static_cast<long>(SAVE_FILE_SIZE),
             "the saved file is not whole");
@@ -115,6 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetAllRecords();
     LoadGameFile();
     Require(FileSize(PathOf("korvane.dat.damaged")) < 0, "a saved file was taken for a damaged one");
-    Require(RecordImage() == loaded, "the saved file does not load back to the same records");
+    Require(RecordImage() == played, "the saved file does not load back to the same records");
     return 0;
 }

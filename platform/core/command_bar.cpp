@@ -365,6 +365,7 @@ void CommandBarHover(HWND hwnd, int32_t x, int32_t y) {
 LRESULT CommandBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         Window* w = LookupWindow(hwnd);
+        if (w->controlState != nullptr) return 0;  // sent again: the bar stays as it is
         w->controlState = new CommandBar;
         w->freeControlState = [](void* p) { delete static_cast<CommandBar*>(p); };
         return 0;

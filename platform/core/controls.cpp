@@ -66,9 +66,11 @@ State* StateOf(HWND hwnd) {
     return w != nullptr ? static_cast<State*>(w->controlState) : nullptr;
 }
 
+// A control's state, made at WM_CREATE; a WM_CREATE sent again later keeps it.
 template <typename State>
 void AttachState(HWND hwnd) {
     Window* w = LookupWindow(hwnd);
+    if (w->controlState != nullptr) return;
     w->controlState = new State;
     w->freeControlState = [](void* p) { delete static_cast<State*>(p); };
 }

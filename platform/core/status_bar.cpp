@@ -88,6 +88,7 @@ LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: {
         Window* w = LookupWindow(hwnd);
+        if (w->controlState != nullptr) return 0;  // sent again: the bar stays as it is
         w->controlState = new StatusBar;
         w->freeControlState = [](void* p) { delete static_cast<StatusBar*>(p); };
         if (!w->text.empty()) SetText(hwnd, 0, w->text.c_str());

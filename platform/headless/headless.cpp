@@ -42,7 +42,7 @@ public:
 
     void Present(const Screen& screen) override {
         if (presentCount++ == 0) *firstPresented = screen;
-        *lastPresented = screen;
+        if (logging) *lastPresented = screen;
     }
 
     void WaitForInput() override {

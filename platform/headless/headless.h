@@ -65,7 +65,7 @@ void SetSoundAvailable(const std::u16string& name, bool available);
 // The screen
 const Screen& ScreenNow();  // composed now
 // What the back end was asked to show: how many times, and the first and the latest
-// picture (all black before the first).
+// picture (all black before the first; the latest is kept only while logging).
 size_t PresentCount();
 const Screen& FirstPresented();
 const Screen& LastPresented();

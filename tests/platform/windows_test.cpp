@@ -117,6 +117,19 @@ TEST_F(Destruction, StaleHandlesStayDeadWhenTheirSlotIsReused) {
     EXPECT_FALSE(IsWindow(second)) << "a reset kills every handle";
 }
 
+TEST_F(Destruction, ControlsSentWmCreateAgainKeepTheirState) {
+    const HWND main = Main();
+    for (const char16_t* className : {u"StatusBar", u"CommandBar", u"Button", u"ComboBox"}) {
+        const HWND control = CreateWindowExW(0, className, u"", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, 0, 50,
+                                             20, main, reinterpret_cast<HMENU>(intptr_t{5}), nullptr, nullptr);
+        ASSERT_NE(control, nullptr);
+        const void* state = LookupWindow(control)->controlState;
+        SendMessageW(control, WM_CREATE, 0, 0);
+        EXPECT_EQ(LookupWindow(control)->controlState, state) << "the first state is neither lost nor replaced";
+        DestroyWindow(control);
+    }
+}
+
 TEST_F(Destruction, GetDlgItemFindsChildrenByIdAndNullForMissingOnes) {
     const HWND main = Main();
     const HWND child = Child(main, 42, 0, 300, 240, 20);

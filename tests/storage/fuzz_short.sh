@@ -2,12 +2,13 @@
 # A short run of scripts/fuzz, as a player would start it, with a save file of the player's
 # own in place: the run must find no fault, and leave the save file and everything outside
 # its build tree as they were (the home folder, the XDG folders, TMPDIR, /dev/shm).
-# Usage: fuzz_short.sh SOURCE_DIR FUZZ_TREE SECONDS
+# Usage: fuzz_short.sh SOURCE_DIR FUZZ_TREE TARGET SECONDS
 set -euo pipefail
 
 source_dir=$1
 tree=$2
-seconds=$3
+target=$3
+seconds=$4
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,7 +37,7 @@ snapshot >"$work/before.list"
 # The tree named relative to the sources, as the default build-fuzz is.
 relative_tree=$(realpath -m --relative-to="$source_dir" "$tree")
 run_fuzz() {
-    KORVANE_FUZZ_DIR=$relative_tree bash "$source_dir/scripts/fuzz" "$seconds"
+    KORVANE_FUZZ_DIR=$relative_tree bash "$source_dir/scripts/fuzz" "$target" "$seconds"
 }
 
 # What the run leaves in /dev/shm. Where it can be had (root), the run gets a /dev/shm of its
@@ -47,7 +48,7 @@ shm_folders() {
 }
 if [[ $(id -u) -eq 0 ]] && unshare --mount --propagation private true 2>/dev/null; then
     export -f run_fuzz shm_folders
-    export relative_tree source_dir seconds
+    export relative_tree source_dir target seconds
     unshare --mount --propagation private bash -c '
         mount -t tmpfs -o mode=1777 fuzz-shm /dev/shm || exit 90
         run_fuzz || exit
