@@ -209,6 +209,42 @@ TEST_F(ApplicationTest, DemoSwitchedOffDealsAGameDuringCreation) {
     EXPECT_TRUE(headless::Sounds().empty());
 }
 
+// Pixels of the board's area that are not white.
+int32_t InkOnTheBoard(const Screen& screen) {
+    int32_t ink = 0;
+    for (int32_t y = 49; y < 269; ++y) {
+        for (int32_t x = 9; x < 229; ++x) ink += screen.At(x, y) != 0xFFFFFF ? 1 : 0;
+    }
+    return ink;
+}
+
+TEST_F(ApplicationTest, TheFirstPictureIsTheWindowAsCreatedThenTheDemoDrawsOnIt) {
+    bool paused = false;
+    headless::WhilePaused([&] {
+        // The demo's first pause: its pattern was shown, after the window as created.
+        paused = true;
+        EXPECT_GE(headless::PresentCount(), 2u);
+        EXPECT_EQ(InkOnTheBoard(headless::FirstPresented()), 0) << "the white board came first";
+        EXPECT_NE(headless::FirstPresented().At(120, 2), 0u) << "with its command bar";
+        EXPECT_GT(InkOnTheBoard(headless::LastPresented()), 0) << "then the demo's pattern";
+    });
+    headless::Close();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(paused);
+}
+
+TEST_F(ApplicationTest, TheFirstPictureOfAResumedGameIsItsBoardAndNothingUnchangedIsShownAgain) {
+    PrepareGameInProgress();
+    size_t shown = 0;
+    headless::Then([&] {
+        EXPECT_GT(InkOnTheBoard(headless::FirstPresented()), 0);
+        shown = headless::PresentCount();
+    });
+    headless::Then([&] { EXPECT_EQ(headless::PresentCount(), shown) << "nothing changed meanwhile"; });
+    headless::Close();
+    EXPECT_EQ(Run(), 0);
+}
+
 TEST_F(ApplicationTest, AnotherCopyRunningIsRaisedAndNothingIsReadOrWritten) {
     headless::PretendOtherCopy(true);
     EXPECT_EQ(Run(), 0);
