@@ -86,6 +86,18 @@ int32_t Coordinate() {
 
 RECT AnyRect() { return {Coordinate(), Coordinate(), Coordinate(), Coordinate()}; }
 
+// A rectangle in the storage given, or null.
+RECT* AnyRectOrNull(RECT& storage) {
+    storage = AnyRect();
+    return Flip() ? &storage : nullptr;
+}
+
+// A place and a size, each anywhere.
+struct Box {
+    int32_t x, y, width, height;
+};
+Box AnyBox() { return {Coordinate(), Coordinate(), Coordinate(), Coordinate()}; }
+
 template <typename Handle>
 Handle Pick(const std::vector<Handle>& made) {
     switch (Data().ConsumeIntegralInRange(0, 5)) {
@@ -194,15 +206,12 @@ void CreateAny() {
         const char16_t* className = kClasses[Data().ConsumeIntegralInRange<size_t>(0, std::size(kClasses) - 1)];
         const DWORD style = Flip() ? Data().ConsumeIntegral<DWORD>()
                                    : (Flip() ? WS_CHILD | WS_VISIBLE : WS_POPUP | WS_VISIBLE);
-        const int32_t x = Coordinate();
-        const int32_t y = Coordinate();
-        const int32_t width = Coordinate();
-        const int32_t height = Coordinate();
+        const Box b = AnyBox();
         const HWND parent = AnyWindow();
         const auto id = reinterpret_cast<HMENU>(static_cast<intptr_t>(Data().ConsumeIntegral<int16_t>()));
         const std::u16string text = AnyText();
         Keep(CreateWindowExW(Data().ConsumeIntegral<DWORD>(), className, Flip() ? text.c_str() : nullptr, style,
-                             x, y, width, height, parent, id, nullptr, nullptr));
+                             b.x, b.y, b.width, b.height, parent, id, nullptr, nullptr));
         return;
     }
     }
@@ -218,11 +227,8 @@ void ChangeWindow() {
         ShowWindow(hwnd, Data().ConsumeIntegralInRange(-1, 6));
         return;
     case 2: {
-        const int32_t x = Coordinate();
-        const int32_t y = Coordinate();
-        const int32_t width = Coordinate();
-        const int32_t height = Coordinate();
-        MoveWindow(hwnd, x, y, width, height, Flip());
+        const Box b = AnyBox();
+        MoveWindow(hwnd, b.x, b.y, b.width, b.height, Flip());
         return;
     }
     case 3:
@@ -370,8 +376,8 @@ void Draw() {
     HDC dc = AnyContext();
     switch (Data().ConsumeIntegralInRange(0, 8)) {
     case 0: {
-        const RECT r = AnyRect();
-        FillRect(dc, Flip() ? &r : nullptr, AnyObject());
+        RECT r;
+        FillRect(dc, AnyRectOrNull(r), AnyObject());
         return;
     }
     case 1: {
@@ -383,21 +389,19 @@ void Draw() {
         return;
     }
     case 2: {
-        const int32_t x = Coordinate();
-        const int32_t y = Coordinate();
-        const int32_t width = Coordinate();
-        const int32_t height = Coordinate();
+        const Box b = AnyBox();
         const HDC source = AnyContext();
         const int32_t sx = Coordinate();
         const int32_t sy = Coordinate();
-        BitBlt(dc, x, y, width, height, source, sx, sy, Flip() ? SRCCOPY : Data().ConsumeIntegral<DWORD>());
+        BitBlt(dc, b.x, b.y, b.width, b.height, source, sx, sy, Flip() ? SRCCOPY : Data().ConsumeIntegral<DWORD>());
         return;
     }
     case 3: {
         const std::u16string text = AnyText();
-        RECT r = AnyRect();
+        RECT r;
+        RECT* rect = AnyRectOrNull(r);
         const int32_t length = Data().ConsumeIntegralInRange<int32_t>(-3, static_cast<int32_t>(kTextCapacity));
-        DrawTextW(dc, Flip() ? text.c_str() : nullptr, length, Flip() ? &r : nullptr, Data().ConsumeIntegral<UINT>());
+        DrawTextW(dc, Flip() ? text.c_str() : nullptr, length, rect, Data().ConsumeIntegral<UINT>());
         return;
     }
     case 4:
@@ -431,13 +435,13 @@ void Paint() {
     const HWND hwnd = AnyWindow();
     switch (Data().ConsumeIntegralInRange(0, 4)) {
     case 0: {
-        const RECT r = AnyRect();
-        InvalidateRect(hwnd, Flip() ? &r : nullptr, Flip());
+        RECT r;
+        InvalidateRect(hwnd, AnyRectOrNull(r), Flip());
         return;
     }
     case 1: {
-        const RECT r = AnyRect();
-        ValidateRect(hwnd, Flip() ? &r : nullptr);
+        RECT r;
+        ValidateRect(hwnd, AnyRectOrNull(r));
         return;
     }
     case 2:

@@ -44,6 +44,18 @@ void OnMain(HWND main, Draw draw) {
     ReleaseDC(main, dc);
 }
 
+// A memory context holding the CORNERS bitmap for as long as it lives.
+struct MemoryBitmap {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = LoadBitmapW(&kModule, u"CORNERS");
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    ~MemoryBitmap() {
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+};
+
 // ---------------------------------------------------------------------------------------
 // Polyline
 
@@ -234,9 +246,8 @@ TEST_F(Clipping, WildCoordinatesDrawOnlyWhatLandsInsideTheWindow) {
     const HWND main = Main();
     const HWND child = Child(main, 1, 100, 100, 20, 20);
     Pump();
-    HDC memory = CreateCompatibleDC(nullptr);
-    const HBITMAP b = LoadBitmapW(&kModule, u"CORNERS");
-    const HGDIOBJ previous = SelectObject(memory, b);
+    const MemoryBitmap corners;
+    const HDC memory = corners.dc;
     constexpr int32_t kMin = INT32_MIN;
     constexpr int32_t kMax = INT32_MAX;
     const std::array<std::array<int32_t, 4>, 7> wild{{{kMin, kMin, kMax, kMax},
@@ -270,9 +281,6 @@ TEST_F(Clipping, WildCoordinatesDrawOnlyWhatLandsInsideTheWindow) {
         }
     }
     EXPECT_NE(InkInside(100, 100, 120, 120), 0) << "what lands inside is drawn";
-    SelectObject(memory, previous);
-    DeleteObject(b);
-    DeleteDC(memory);
 }
 
 TEST_F(Clipping, WindowPartlyOffTheScreenDrawsSafely) {
@@ -331,9 +339,6 @@ constexpr DegenerateRect kDegenerateRects[] = {
 TEST_F(Degenerate, RectanglesThatAreEmptyOrInvertedDrawNothingAndFail) {
     const HWND main = Main();
     Pump();
-    HDC memory = CreateCompatibleDC(nullptr);
-    const HBITMAP b = LoadBitmapW(&kModule, u"CORNERS");
-    const HGDIOBJ previous = SelectObject(memory, b);
     for (const DegenerateRect& c : kDegenerateRects) {
         SCOPED_TRACE(c.what);
         const auto before = std::make_unique<Screen>(ComposeScreen());
@@ -350,17 +355,13 @@ TEST_F(Degenerate, RectanglesThatAreEmptyOrInvertedDrawNothingAndFail) {
         Pump();
         EXPECT_TRUE(Messages(main).empty()) << "nothing was invalidated";
     }
-    SelectObject(memory, previous);
-    DeleteObject(b);
-    DeleteDC(memory);
 }
 
 TEST_F(Degenerate, BlocksWithoutWidthOrHeightAndLinesWithoutTwoPointsDrawNothingAndFail) {
     const HWND main = Main();
     Pump();
-    HDC memory = CreateCompatibleDC(nullptr);
-    const HBITMAP b = LoadBitmapW(&kModule, u"CORNERS");
-    const HGDIOBJ previous = SelectObject(memory, b);
+    const MemoryBitmap corners;
+    const HDC memory = corners.dc;
     const std::array<std::array<int32_t, 2>, 7> sizes{
         {{-5, 10}, {10, -5}, {0, 10}, {10, 0}, {kMinInt, kMinInt}, {kMinInt, kMaxInt}, {kMaxInt, kMinInt}}};
     const POINT points[] = {{0, 0}, {30, 30}, {0, 30}};
@@ -380,9 +381,6 @@ TEST_F(Degenerate, BlocksWithoutWidthOrHeightAndLinesWithoutTwoPointsDrawNothing
     // The largest sizes are fine: they are clipped.
     OnMain(main, [&](HDC dc) { EXPECT_TRUE(BitBlt(dc, 0, 0, kMaxInt, kMaxInt, memory, 0, 0, SRCCOPY)); });
     EXPECT_EQ(Pixel(0, 0), kBlack);
-    SelectObject(memory, previous);
-    DeleteObject(b);
-    DeleteDC(memory);
 }
 
 TEST_F(Degenerate, NullStaleAndForeignHandlesFailWithoutReachingAnyObject) {
