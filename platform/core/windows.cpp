@@ -226,6 +226,8 @@ void ExposeBelow(const Window* w, const RECT& area) {
 void ComposeWindow(Screen& screen, const Window* w, const RECT& clip) {
     const RECT r = ScreenRect(w);
     const RECT visible = Intersect(r, clip);
+    // Nothing of it shows, and its children show only inside it.
+    if (IsEmptyRect(visible)) return;
     for (int32_t y = visible.top; y < visible.bottom; ++y) {
         const uint32_t* from = w->pixels.data() +
                                static_cast<ptrdiff_t>(y - r.top) * w->Width() + (visible.left - r.left);

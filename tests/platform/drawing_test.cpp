@@ -617,5 +617,22 @@ TEST_F(Composition, ChildrenOverParentsInCreationOrderPopupsOverTheMainWindow) {
     EXPECT_EQ(Pixel(120, 120), 0xC0C0C0u) << "the main window's own pixels show again";
 }
 
+TEST_F(Composition, ChildrenBesideTheirParentsClientAreaShowNothing) {
+    const HWND main = Main();
+    const HWND parent = Child(main, 1, 50, 50, 100, 100);
+    Pump();
+    const auto before = std::make_unique<Screen>(ComposeScreen());
+    // Left of, right of, above and below the parent, each overlapping it on the other axis.
+    for (const RECT& r : {RECT{-80, 10, 50, 50}, RECT{120, 10, 50, 50}, RECT{10, -80, 50, 50}, RECT{10, 120, 50, 50}}) {
+        const HWND child = Child(parent, 2, r.left, r.top, r.right, r.bottom);
+        HDC dc = GetDC(child);
+        const RECT all{0, 0, 50, 50};
+        FillRect(dc, &all, GetStockObject(BLACK_BRUSH));
+        ReleaseDC(child, dc);
+        EXPECT_TRUE(std::equal(std::begin(before->pixels), std::end(before->pixels), ComposeScreen().pixels));
+        DestroyWindow(child);
+    }
+}
+
 }  // namespace
 }  // namespace plat::testing
