@@ -220,8 +220,10 @@ public:
         }
     }
 
-    // The window system has shown what changed before the pause.
-    void Sleep(uint32_t milliseconds) override { SDL_Delay(milliseconds); }
+    void Sleep(uint32_t milliseconds) override {
+        Present(ComposeScreen());
+        SDL_Delay(milliseconds);
+    }
 
     uint32_t TickCount() override { return SDL_GetTicks(); }
 
