@@ -10,6 +10,11 @@
 //   clipped to its parent's client area.
 // - Top-level windows keep a z-order; a window owned by another is kept above its owner.
 //   The active window is the topmost visible top-level window.
+// - A window that is destroyed, hidden, moved or made smaller invalidates, with erase, what
+//   it uncovers in the windows below it (windows.cpp), so the kept pixels never show
+//   anything a full repaint would not.
+// - A loop takes posted messages, then the quit, then input, then paints. Host input waits
+//   in a queue of its own and becomes a message only when taken (messages.cpp).
 // - Window classes: those the program registers, then the built-in ones (kBuiltinClasses in
 //   windows.cpp). A control adds its row there and its procedure in a file of its own.
 // - Device contexts and GDI objects come from fixed pools, so drawing allocates nothing.
