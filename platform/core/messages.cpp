@@ -91,9 +91,12 @@ HWND FindWindowToPaint(HWND filter) {
     return nullptr;
 }
 
+// A device point in a window's client coordinates, as a pen message carries it: two 16-bit
+// halves. The pen may be anywhere once it is down, so the difference is taken in 64 bits.
 LPARAM ClientPointParam(const Window* w, POINT device) {
     const RECT client = ClientScreenRect(w);
-    return MAKELPARAM(static_cast<WORD>(device.x - client.left), static_cast<WORD>(device.y - client.top));
+    return MAKELPARAM(static_cast<WORD>(int64_t{device.x} - client.left),
+                      static_cast<WORD>(int64_t{device.y} - client.top));
 }
 
 void Enqueue(const Input& in) {

@@ -481,6 +481,21 @@ TEST_F(Input, PenMovesAndLiftGoToTheWindowThatGotThePenDown) {
     EXPECT_EQ(seen[2].lParam, MAKELPARAM(200, 300));
 }
 
+TEST_F(Input, APenDownMayMoveAndLiftAnywhere) {
+    const HWND main = Main();
+    const HWND child = Child(main, 1, 10, 10, 50, 50);
+    Pump();
+    seen.clear();
+    headless::PenDown(20, 20);
+    headless::Then([] { input::PenMove(INT32_MIN, INT32_MAX); });
+    headless::PenUp(INT32_MAX, INT32_MIN);
+    Pump();
+    // The points come in the message's two 16-bit halves, as far as they go.
+    ASSERT_EQ(Messages(child), (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}));
+    EXPECT_EQ(seen[1].lParam, MAKELPARAM(static_cast<WORD>(int64_t{INT32_MIN} - 10),
+                                         static_cast<WORD>(int64_t{INT32_MAX} - 10)));
+}
+
 TEST_F(Input, KeysGoToTheFocusOrElseTheActiveWindowCloseToTheMainWindow) {
     const HWND main = Main();
     const HWND child = Child(main, 1, 0, 0, 50, 50);
