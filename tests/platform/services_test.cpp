@@ -178,8 +178,8 @@ TEST_F(StatusBar, LiesAlongTheBottomShowsItsPartsAndCopiesItsTexts) {
     };
     EXPECT_GT(inkBetween(0, 169), 20);
     EXPECT_GT(inkBetween(169, 240), 20);
-    // Part 0's sunken box ends at x 168 with its light right edge; part 1's starts at 169
-    // with its shadowed left edge.
+    // The first part's sunken box ends at x 168 with its light right edge; the second's
+    // starts at 169 with its shadowed left edge.
     EXPECT_EQ(Pixel(168, r.top + 5), 0xFFFFFFu);
     EXPECT_EQ(Pixel(169, r.top + 5), 0x808080u);
     headless::SavePng(headless::ScreenNow(), std::string(KORVANE_BINARY_DIR) + "/status_bar.png");

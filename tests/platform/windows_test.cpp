@@ -467,33 +467,33 @@ TEST_F(Input, ADisabledTopLevelWindowOrControlGetsNoTaps) {
     EXPECT_TRUE(seen.empty());
 }
 
-TEST_F(Input, PenMovesAndLiftGoToTheWindowThatGotThePenDown) {
-    const HWND main = Main();
-    const HWND child = Child(main, 1, 0, 0, 50, 50);
-    Pump();
-    seen.clear();
-    headless::PenDown(10, 10);
-    headless::Then([] { input::PenMove(100, 120); });
-    headless::PenUp(200, 300);
-    Pump();
-    ASSERT_EQ(Messages(child), (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}));
-    EXPECT_TRUE(Messages(main).empty());
-    EXPECT_EQ(seen[2].lParam, MAKELPARAM(200, 300));
-}
-
-TEST_F(Input, APenDownMayMoveAndLiftAnywhere) {
+TEST_F(Input, PenMovesAndLiftGoToTheWindowThatGotThePenDownWhereverThePenIs) {
     const HWND main = Main();
     const HWND child = Child(main, 1, 10, 10, 50, 50);
     Pump();
-    seen.clear();
-    headless::PenDown(20, 20);
-    headless::Then([] { input::PenMove(INT32_MIN, INT32_MAX); });
-    headless::PenUp(INT32_MAX, INT32_MIN);
-    Pump();
-    // The points come in the message's two 16-bit halves, as far as they go.
-    ASSERT_EQ(Messages(child), (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}));
-    EXPECT_EQ(seen[1].lParam, MAKELPARAM(static_cast<WORD>(int64_t{INT32_MIN} - 10),
-                                         static_cast<WORD>(int64_t{INT32_MAX} - 10)));
+    struct Case {
+        const char* what;
+        POINT move;
+        POINT up;
+    };
+    const Case cases[] = {{"on the screen", {100, 120}, {200, 300}},
+                          {"at the ends of 32 bits", {INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}}};
+    // The points come in client coordinates, in the message's two 16-bit halves.
+    const auto param = [](POINT p) {
+        return MAKELPARAM(static_cast<WORD>(int64_t{p.x} - 10), static_cast<WORD>(int64_t{p.y} - 10));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        headless::PenDown(20, 20);
+        headless::Then([&] { input::PenMove(c.move.x, c.move.y); });
+        headless::PenUp(c.up.x, c.up.y);
+        Pump();
+        ASSERT_EQ(Messages(child), (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}));
+        EXPECT_TRUE(Messages(main).empty());
+        EXPECT_EQ(seen[1].lParam, param(c.move));
+        EXPECT_EQ(seen[2].lParam, param(c.up));
+    }
 }
 
 TEST_F(Input, KeysGoToTheFocusOrElseTheActiveWindowCloseToTheMainWindow) {
