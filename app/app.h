@@ -56,6 +56,12 @@ void UpdateCommandStates(plat::HWND hwnd);
 void SetMenuItemEnabled(plat::UINT commandId, int32_t enable);
 plat::LRESULT CmdNewGame(plat::HWND hwnd, plat::UINT id, plat::HWND control, plat::UINT code);
 
+// Keyboard play and shortcuts: the message loop offers every message to TranslateGameKey
+// first (true: used up, not to be dispatched) and calls KeepBoardCursorOnBoard after each.
+bool TranslateGameKey(const plat::MSG& msg);
+void KeepBoardCursorOnBoard();
+void ResetBoardCursor();
+
 // Status line, sound cues and input panel
 void SetStatusText(const plat::WCHAR* text);
 void ShowStyleName(plat::HWND statusBar);

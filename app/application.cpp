@@ -21,6 +21,7 @@ void ResetTransientState() {
 
 int32_t InitApplication(HINSTANCE instance) {
     ResetTransientState();
+    ResetBoardCursor();
     LoadGameFile();
     // A group highlighted when the program last ended is not shown again.
     if (playRecord.inGame) ClearMarks();
@@ -72,8 +73,11 @@ int32_t RunApplication(HINSTANCE instance, HINSTANCE /*previous*/, LPWSTR comman
 
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+        if (!TranslateGameKey(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        KeepBoardCursorOnBoard();
     }
     return ShutdownApplication(static_cast<int32_t>(msg.wParam));
 }

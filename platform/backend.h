@@ -88,10 +88,18 @@ const Screen& ComposeScreen();
 
 // Host input, in device coordinates. Each posts the messages the handheld would have.
 namespace input {
+// Modifier keys held with a key, as bit flags; GetKeyState answers from them while the
+// key's message is handled.
+inline constexpr uint32_t kShift = 1u << 0;
+inline constexpr uint32_t kControl = 1u << 1;
+inline constexpr uint32_t kAlt = 1u << 2;
+
 void PenDown(int32_t x, int32_t y);
 void PenMove(int32_t x, int32_t y);
 void PenUp(int32_t x, int32_t y);
-void KeyDown(UINT virtualKey);
+// A key pressed (WM_KEYDOWN to the focus, or else the active window). Which host keys get
+// here is chosen once for every back end (platform/shared/keys.h).
+void KeyDown(UINT virtualKey, uint32_t modifiers = 0);
 // The desktop's close button: WM_CLOSE to the top-level main window.
 void CloseRequest();
 // The desktop window gained or lost the focus: WM_ACTIVATE to the active top-level window.

@@ -20,6 +20,7 @@ namespace plat {
 // Integer and text types
 using BOOL = int32_t;
 using BYTE = uint8_t;
+using SHORT = int16_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;
 using UINT = uint32_t;
@@ -196,10 +197,20 @@ inline constexpr WORD WA_INACTIVE = 0;
 inline constexpr WORD WA_ACTIVE = 1;
 inline constexpr WORD WA_CLICKACTIVE = 2;
 
-// Virtual keys
+// Virtual keys. A letter's key is its upper-case ASCII code ('A' to 'Z').
+inline constexpr UINT VK_TAB = 0x09;
 inline constexpr UINT VK_RETURN = 0x0D;
+inline constexpr UINT VK_SHIFT = 0x10;
+inline constexpr UINT VK_CONTROL = 0x11;
+inline constexpr UINT VK_MENU = 0x12;  // Alt
 inline constexpr UINT VK_ESCAPE = 0x1B;
+inline constexpr UINT VK_SPACE = 0x20;
+inline constexpr UINT VK_LEFT = 0x25;
+inline constexpr UINT VK_UP = 0x26;
+inline constexpr UINT VK_RIGHT = 0x27;
+inline constexpr UINT VK_DOWN = 0x28;
 inline constexpr UINT VK_F1 = 0x70;
+inline constexpr UINT VK_F10 = 0x79;
 
 // ---------------------------------------------------------------------------------------
 // Window and control styles
@@ -428,6 +439,9 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Whether VK_SHIFT, VK_CONTROL or VK_MENU was held with the key whose message is being
+// handled: the high bit (a negative value) when it was, 0 when not; 0 for every other key.
+SHORT GetKeyState(int32_t virtualKey);
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
@@ -435,6 +449,16 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
+
+// The keyboard frame: a frame the window system draws around a rectangle of a window's
+// client area where it composes the screen, never into the window's pixels, so taking it
+// away leaves exactly the picture the window drew. It marks where keys act (the board's
+// cursor). One at a time: setting it on a window takes it off any other. Windows above
+// cover it, it does not show while its window is disabled, and the next pen input takes
+// it away. A null rectangle takes it away.
+BOOL SetKeyboardFrame(HWND hwnd, const RECT* rect);
+// TRUE while the frame is set on the window, with its rectangle in *rect (may be null).
+BOOL GetKeyboardFrame(HWND hwnd, RECT* rect);
 
 // ---------------------------------------------------------------------------------------
 // Drawing

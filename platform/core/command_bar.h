@@ -45,8 +45,12 @@ void FreeMenu(HMENU menu);
 Menu* LookupMenu(HMENU menu);
 
 // Open popup `popup` of the bar's menu under its title and run the menu until it closes.
-// Returns at once when the menu is already running.
-void TrackMenubar(HWND bar, int32_t popup);
+// Returns at once when the menu is already running. Opened from the keyboard, its first
+// item that can be chosen is lit at once.
+void TrackMenubar(HWND bar, int32_t popup, bool fromKeyboard = false);
+// F10: the first popup of the menu of a top-level window's command bar, from the keyboard.
+// Nothing when the window has no command bar with a menu.
+void OpenMenuFromKeyboard(HWND topLevel);
 // The popup whose title is shown open on this bar, or -1.
 int32_t OpenPopupOf(HWND bar);
 // Whether a menu is running anywhere (the pointer's rests are not reported meanwhile).

@@ -22,6 +22,7 @@ constexpr int32_t kCheckTextGap = 4;
 constexpr int32_t kFieldInset = 3;     // from a field's edge to its text
 constexpr int32_t kFieldPad = 6;       // a list field's height beyond one line of text
 constexpr int32_t kRowPad = 2;         // a list row's height beyond one line of text
+constexpr int32_t kFocusInset = 3;     // from a push button's edges to its focus mark
 constexpr WORD CBN_SELCHANGE = 1;
 
 // ---------------------------------------------------------------------------------------
@@ -53,9 +54,31 @@ void NotifyParent(HWND control, WORD code) {
                  reinterpret_cast<LPARAM>(control));
 }
 
-// Enter and Escape belong to the dialog, whichever of its controls has the focus.
+// The focus mark: a dotted rectangle, every other pixel, drawn only while the control shows
+// it (ShowsFocusMark).
+void DrawFocusMark(HWND hwnd, HDC dc, const RECT& r, uint32_t rgb) {
+    Surface s{};
+    if (!ShowsFocusMark(hwnd) || IsEmptyRect(r) || !ResolveSurface(dc, &s)) return;
+    auto put = [&](int32_t x, int32_t y) {
+        const int32_t bx = x + s.originX;
+        const int32_t by = y + s.originY;
+        if (bx >= s.clip.left && bx < s.clip.right && by >= s.clip.top && by < s.clip.bottom) {
+            s.pixels[static_cast<ptrdiff_t>(by) * s.stride + bx] = rgb;
+        }
+    };
+    for (int32_t x = r.left; x < r.right; x += 2) {
+        put(x, r.top);
+        put(x, r.bottom - 1);
+    }
+    for (int32_t y = r.top; y < r.bottom; y += 2) {
+        put(r.left, y);
+        put(r.right - 1, y);
+    }
+}
+
+// Enter, Escape and Tab belong to the dialog, whichever of its controls has the focus.
 bool ForwardDialogKey(HWND control, WPARAM key, LPARAM lParam) {
-    if (key != VK_RETURN && key != VK_ESCAPE) return false;
+    if (key != VK_RETURN && key != VK_ESCAPE && key != VK_TAB) return false;
     SendMessageW(GetParent(control), WM_KEYDOWN, key, lParam);
     return true;
 }
@@ -126,6 +149,9 @@ void DrawPushButton(const Window* w, const ButtonState& s, HDC dc, const RECT& c
     SetDCBackground(dc, kPaper, false);
     RECT text = client;
     DrawTextW(dc, w->text.c_str(), -1, &text, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    const int32_t inset = kFocusInset;
+    DrawFocusMark(w->handle, dc, {inset, inset, client.right - inset, client.bottom - inset},
+                  s.pressed ? kPaper : kInk);
 }
 
 void DrawCheckBox(const Window* w, const ButtonState& s, HDC dc, const RECT& client) {
@@ -148,6 +174,13 @@ void DrawCheckBox(const Window* w, const ButtonState& s, HDC dc, const RECT& cli
     SetDCBackground(dc, kPaper, false);
     RECT text{kCheckBoxSize + kCheckTextGap, 0, client.right, client.bottom};
     DrawTextW(dc, w->text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER);
+    // Round the label, a pixel clear of it.
+    const int32_t height = SystemFont().height;
+    const int32_t textTop = (client.bottom - height) / 2;
+    const RECT mark{text.left - 2, textTop - 1,
+                    std::min(text.left + TextWidth(w->text.c_str(), -1) + 2, client.right),
+                    std::min(textTop + height + 1, client.bottom)};
+    DrawFocusMark(w->handle, dc, mark, kInk);
 }
 
 void DrawButton(HWND hwnd, HDC dc) {
@@ -212,6 +245,7 @@ void DrawCombo(HWND hwnd, HDC dc) {
     SetDCBackground(dc, kPaper, false);
     RECT text{kFieldInset, 1, arrowBox.left - kFieldInset, client.bottom - 1};
     DrawTextW(dc, w->text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawFocusMark(hwnd, dc, {2, 2, arrowBox.left - 1, client.bottom - 2}, ink);
 }
 
 HWND ComboOfList(HWND list) {
@@ -264,6 +298,19 @@ void SetHot(HWND combo, int32_t hot) {
     if (s == nullptr || s->hot == hot) return;
     s->hot = hot;
     RedrawWith(s->list, DrawList);
+}
+
+// Up and Down on the closed list: the item above or below becomes the selection, stopping
+// at the first and the last; from no selection, the first.
+void StepSelection(HWND combo, ComboState& s, int32_t step) {
+    if (s.items.empty()) return;
+    const auto last = static_cast<int32_t>(s.items.size()) - 1;
+    const int32_t next = s.selection < 0 ? 0 : std::clamp(s.selection + step, 0, last);
+    if (next == s.selection) return;
+    s.selection = next;
+    ShowSelection(combo, s);
+    RedrawWith(combo, DrawCombo);
+    NotifyParent(combo, CBN_SELCHANGE);
 }
 
 // Open the list and take the pen until it closes: the list's own loop sees every tap and
@@ -324,6 +371,11 @@ void DropDown(HWND combo) {
             if (msg.wParam == VK_RETURN) {
                 chosen = s->hot;
                 open = false;
+            }
+            if (msg.wParam == VK_UP || msg.wParam == VK_DOWN) {
+                const auto last = static_cast<int32_t>(s->items.size()) - 1;
+                const int32_t step = msg.wParam == VK_DOWN ? 1 : -1;
+                SetHot(combo, s->hot < 0 ? 0 : std::clamp(s->hot + step, 0, last));
             }
             break;
         default:
@@ -425,12 +477,24 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN:
         if (ForwardDialogKey(hwnd, wParam, lParam)) return 0;
+        // Space: as a tap on the button, the check box's tick turned over first.
+        if (wParam == VK_SPACE && s != nullptr && !s->penDown) {
+            if (IsCheckBox(LookupWindow(hwnd))) {
+                s->checked = !s->checked;
+                RedrawWith(hwnd, DrawButton);
+            }
+            NotifyParent(hwnd, BN_CLICKED);
+            return 0;
+        }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_SETTEXT: {
         const LRESULT done = DefWindowProcW(hwnd, message, wParam, lParam);
         RedrawWith(hwnd, DrawButton);
         return done;
     }
+    case kMsgFocusMarkChanged:
+        RedrawWith(hwnd, DrawButton);
+        return 0;
     case kMsgEnableChanged:
         if (s != nullptr && wParam == 0) *s = ButtonState{s->checked, false, false};
         RedrawWith(hwnd, DrawButton);
@@ -476,8 +540,13 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_KEYDOWN:
         if (ForwardDialogKey(hwnd, wParam, lParam)) return 0;
+        if ((wParam == VK_UP || wParam == VK_DOWN) && s != nullptr) {
+            StepSelection(hwnd, *s, wParam == VK_DOWN ? 1 : -1);
+            return 0;
+        }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case kMsgEnableChanged:
+    case kMsgFocusMarkChanged:
         RedrawWith(hwnd, DrawCombo);
         return 0;
     default:

@@ -159,6 +159,28 @@ void PressDefaultButton(HWND dialog) {
     SendCommand(dialog, IDOK, nullptr);
 }
 
+// Tab and Shift+Tab: the focus to the next or the previous control that takes it (a tab
+// stop, shown and enabled), in the order the controls were made, round from the last to the
+// first; to the first (or last) when no control of the dialog has it.
+void MoveFocus(HWND dialog, bool backwards) {
+    const Window* w = LookupWindow(dialog);
+    if (w == nullptr) return;
+    std::vector<HWND> stops;
+    for (HWND child : w->children) {
+        const Window* c = LookupWindow(child);
+        if (c != nullptr && (c->style & WS_TABSTOP) != 0 && c->visible && c->enabled) stops.push_back(child);
+    }
+    if (stops.empty()) return;
+    const auto at = std::find(stops.begin(), stops.end(), GetFocus());
+    const size_t count = stops.size();
+    size_t next = backwards ? count - 1 : 0;
+    if (at != stops.end()) {
+        const auto index = static_cast<size_t>(at - stops.begin());
+        next = backwards ? (index + count - 1) % count : (index + 1) % count;
+    }
+    SetFocus(stops[next]);
+}
+
 LRESULT DefaultDialogHandling(HWND hwnd, ModalDialog* modal, UINT message, WPARAM wParam,
                               LPARAM lParam) {
     Window* w = LookupWindow(hwnd);
@@ -173,6 +195,10 @@ LRESULT DefaultDialogHandling(HWND hwnd, ModalDialog* modal, UINT message, WPARA
         }
         if (wParam == VK_ESCAPE) {
             SendCommand(hwnd, IDCANCEL, GetDlgItem(hwnd, IDCANCEL));
+            return 0;
+        }
+        if (wParam == VK_TAB) {
+            MoveFocus(hwnd, GetKeyState(static_cast<int32_t>(VK_SHIFT)) < 0);
             return 0;
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -176,6 +176,55 @@ POINT DevicePoint(const MSG& msg) {
 
 enum class Outcome { KeepOpen, Close, Choose };
 
+// The item that can be chosen `step` (1 or -1) from `from` onwards, round the popup's end;
+// from -1 the first (or last). -1 when no item can be chosen.
+int32_t NextSelectable(const MenuPopup& popup, int32_t from, int32_t step) {
+    const auto count = static_cast<int32_t>(popup.items.size());
+    if (from < 0 || from >= count) from = step > 0 ? -1 : count;
+    for (int32_t k = 1; k <= count; ++k) {
+        const int32_t i = ((from + step * k) % count + count) % count;
+        if (Selectable(popup, i)) return i;
+    }
+    return -1;
+}
+
+void LightFirstItem() {
+    if (const MenuPopup* popup = OpenPopup()) SetHighlight(NextSelectable(*popup, -1, 1));
+}
+
+// One key while the menu is open: Up and Down move along the items, Left and Right to the
+// popups beside, Enter chooses, Escape and F10 close. Other keys do nothing.
+Outcome OnKey(const MSG& msg, UINT* chosen) {
+    const MenuPopup* popup = OpenPopup();
+    switch (msg.wParam) {
+    case VK_ESCAPE:
+    case VK_F10:
+        return Outcome::Close;
+    case VK_UP:
+    case VK_DOWN:
+        if (popup != nullptr) SetHighlight(NextSelectable(*popup, tracking.highlight, msg.wParam == VK_DOWN ? 1 : -1));
+        return Outcome::KeepOpen;
+    case VK_LEFT:
+    case VK_RIGHT: {
+        const auto count = static_cast<int32_t>(CommandBarTitles(tracking.bar).size());
+        if (count == 0) return Outcome::KeepOpen;
+        const int32_t step = msg.wParam == VK_RIGHT ? 1 : count - 1;
+        OpenDropDown((tracking.popup + step) % count);
+        RedrawCommandBar(tracking.bar);
+        LightFirstItem();
+        return Outcome::KeepOpen;
+    }
+    case VK_RETURN:
+        if (popup != nullptr && Selectable(*popup, tracking.highlight)) {
+            *chosen = popup->items[static_cast<size_t>(tracking.highlight)].id;
+            return Outcome::Choose;
+        }
+        return Outcome::KeepOpen;
+    default:
+        return Outcome::KeepOpen;
+    }
+}
+
 // One pen message while the menu is open. *chosen gets the command of a chosen item.
 Outcome OnPen(const MSG& msg, UINT* chosen) {
     const POINT p = DevicePoint(msg);
@@ -304,7 +353,7 @@ int32_t OpenPopupOf(HWND bar) {
 
 bool MenuRunning() { return tracking.running; }
 
-void TrackMenubar(HWND bar, int32_t popup) {
+void TrackMenubar(HWND bar, int32_t popup, bool fromKeyboard) {
     if (tracking.running || LookupMenu(CommandBarMenu(bar)) == nullptr) return;
     // Whatever way the loop ends (a test's script running out included), nothing stays open.
     struct Cleanup {
@@ -320,6 +369,7 @@ void TrackMenubar(HWND bar, int32_t popup) {
     HideTooltip();
     OpenDropDown(popup);
     RedrawCommandBar(bar);
+    if (fromKeyboard) LightFirstItem();
 
     UINT chosen = 0;
     Outcome outcome = Outcome::KeepOpen;
@@ -335,8 +385,8 @@ void TrackMenubar(HWND bar, int32_t popup) {
         }
         if (IsPenMessage(msg.message)) {
             outcome = OnPen(msg, &chosen);
-        } else if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-            outcome = Outcome::Close;
+        } else if (msg.message == WM_KEYDOWN) {
+            outcome = OnKey(msg, &chosen);
         } else if (msg.message == WM_ACTIVATE && LOWORD(msg.wParam) == WA_INACTIVE) {
             outcome = Outcome::Close;  // the desktop window lost the focus
         } else {
@@ -347,6 +397,18 @@ void TrackMenubar(HWND bar, int32_t popup) {
     const HWND parent = GetParent(tracking.bar);
     if (outcome == Outcome::Choose) {
         PostMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
+    }
+}
+
+void OpenMenuFromKeyboard(HWND topLevel) {
+    const Window* w = LookupWindow(topLevel);
+    if (w == nullptr) return;
+    for (HWND child : w->children) {
+        const Window* c = LookupWindow(child);
+        if (c != nullptr && c->visible && c->enabled && LookupMenu(CommandBarMenu(child)) != nullptr) {
+            TrackMenubar(child, 0, true);
+            return;
+        }
     }
 }
 

@@ -5,7 +5,7 @@
 // input, then paints. Input waits in a queue of its own and becomes a message only when it
 // is taken, so everything a tap caused (a button's posted command) runs before the next
 // tap is even looked at, and the next tap goes to whatever window is under the pen by then.
-#include "platform/core/window_system.h"
+#include "platform/core/command_bar.h"
 
 #include <algorithm>
 #include <array>
@@ -33,6 +33,7 @@ struct Input {
     POINT point;  // the pen's device point (pen input only)
     UINT key;     // the virtual key, or 1/0 for becoming active or inactive
     DWORD time;
+    uint32_t modifiers;  // input::kShift and the others held with a key
 };
 constexpr size_t kInputCapacity = 1024;
 std::array<Input, kInputCapacity> inputs;
@@ -41,6 +42,7 @@ size_t inputCount = 0;
 
 HWND penWindow = nullptr;  // the window that got the pen down, until the pen is lifted
 POINT lastPenPoint{0, 0};
+uint32_t keyModifiers = 0;  // held with the key last taken; none once pen input is taken
 
 bool InFilter(const MSG& m, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (hwnd != nullptr && m.hwnd != hwnd) return false;
@@ -184,6 +186,11 @@ bool TakeInput(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
         if (in.kind == Input::Kind::PenDown || in.kind == Input::Kind::PenMove ||
             in.kind == Input::Kind::PenUp) {
             lastPenPoint = in.point;
+            keyModifiers = 0;
+            SetKeyboardCues(false);
+        } else if (in.kind == Input::Kind::Key) {
+            keyModifiers = in.modifiers;
+            SetKeyboardCues(true);
         }
         if (in.kind == Input::Kind::PenDown && goes) penWindow = m.hwnd;
         if (in.kind == Input::Kind::PenUp) penWindow = nullptr;
@@ -244,6 +251,7 @@ void ResetMessages() {
     quitCode = 0;
     penWindow = nullptr;
     lastPenPoint = {0, 0};
+    keyModifiers = 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -276,6 +284,24 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 
 BOOL TranslateMessage(const MSG* /*msg*/) { return TRUE; }
+
+SHORT GetKeyState(int32_t virtualKey) {
+    uint32_t flag = 0;
+    switch (virtualKey) {
+    case VK_SHIFT:
+        flag = input::kShift;
+        break;
+    case VK_CONTROL:
+        flag = input::kControl;
+        break;
+    case VK_MENU:
+        flag = input::kAlt;
+        break;
+    default:
+        return 0;
+    }
+    return (keyModifiers & flag) != 0 ? static_cast<SHORT>(-0x8000) : SHORT{0};
+}
 
 LRESULT DispatchMessageW(const MSG* msg) {
     if (msg == nullptr || msg->hwnd == nullptr) return 0;
@@ -324,6 +350,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN:
         if (wParam == VK_F1) SendMessageW(TopLevelOf(hwnd), WM_HELP, 0, 0);
+        if (wParam == VK_F10) OpenMenuFromKeyboard(TopLevelOf(hwnd));
         return 0;
     default:
         return 0;
@@ -393,21 +420,23 @@ namespace input {
 
 void PenDown(int32_t x, int32_t y) {
     HoverEnd();
-    Enqueue({Input::Kind::PenDown, {x, y}, 0, GetTickCount()});
+    Enqueue({Input::Kind::PenDown, {x, y}, 0, GetTickCount(), 0});
 }
 
-void PenMove(int32_t x, int32_t y) { Enqueue({Input::Kind::PenMove, {x, y}, 0, GetTickCount()}); }
+void PenMove(int32_t x, int32_t y) { Enqueue({Input::Kind::PenMove, {x, y}, 0, GetTickCount(), 0}); }
 
-void PenUp(int32_t x, int32_t y) { Enqueue({Input::Kind::PenUp, {x, y}, 0, GetTickCount()}); }
+void PenUp(int32_t x, int32_t y) { Enqueue({Input::Kind::PenUp, {x, y}, 0, GetTickCount(), 0}); }
 
-void KeyDown(UINT virtualKey) {
+void KeyDown(UINT virtualKey, uint32_t modifiers) {
     HoverEnd();
-    Enqueue({Input::Kind::Key, {}, virtualKey, GetTickCount()});
+    Enqueue({Input::Kind::Key, {}, virtualKey, GetTickCount(), modifiers & (kShift | kControl | kAlt)});
 }
 
-void CloseRequest() { Enqueue({Input::Kind::Close, {}, 0, GetTickCount()}); }
+void CloseRequest() { Enqueue({Input::Kind::Close, {}, 0, GetTickCount(), 0}); }
 
-void Activate(bool active) { Enqueue({Input::Kind::Activate, {}, active ? 1u : 0u, GetTickCount()}); }
+void Activate(bool active) {
+    Enqueue({Input::Kind::Activate, {}, active ? 1u : 0u, GetTickCount(), 0});
+}
 
 }  // namespace input
 

@@ -38,6 +38,8 @@ namespace plat {
 // Messages of our own, for the built-in controls. Numbers from 0x8000 up so they never meet
 // the program's (the game answers 1023 and 1034 itself).
 inline constexpr UINT kMsgEnableChanged = 0x8001;  // wParam = 1 when now enabled
+// The control's focus mark appears or goes (see ShowsFocusMark): draw it again.
+inline constexpr UINT kMsgFocusMarkChanged = 0x8002;
 
 // ---------------------------------------------------------------------------------------
 // Windows
@@ -108,6 +110,15 @@ HWND WindowFromDevicePoint(int32_t x, int32_t y);
 void SetNonClientInsets(HWND hwnd, const RECT& insets);
 // Colour of a solid brush (stock or ours); false for the null brush or a non-brush.
 bool BrushColour(HBRUSH brush, uint32_t* rgb);
+
+// Keyboard cues: the focus mark of dialog controls and the keyboard frame are for a player
+// using the keys. The cues come on when a key is taken from the input queue and go off when
+// pen input is; going off also takes the keyboard frame away (SetKeyboardFrame).
+void SetKeyboardCues(bool on);
+bool KeyboardCuesShown();
+// Whether a control shows its focus mark now: it has the focus and the cues are on. A
+// control is sent kMsgFocusMarkChanged whenever that changes.
+bool ShowsFocusMark(HWND hwnd);
 
 // Something on the screen may have changed: a window's pixels, or where or whether it shows.
 void MarkScreenChanged();

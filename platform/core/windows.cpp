@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace plat {
 
@@ -33,6 +34,21 @@ std::vector<HWND> zOrder;                      // top-level windows, bottom to t
 HWND focusWindow = nullptr;
 uint64_t nextSerial = 1;
 bool screenChanged = true;
+bool keyboardCues = false;
+
+// The keyboard frame: on a window, around a rectangle of its client area.
+struct KeyboardFrame {
+    HWND hwnd = nullptr;
+    RECT rect{};
+};
+KeyboardFrame keyboardFrame;
+// Its rings from the rectangle outwards: a white ring keeps the blue one apart from
+// whatever black lies along the rectangle's edge, and a third, blue again, makes it heavy
+// enough to find at a glance. No picture of the game uses the blue.
+constexpr uint32_t kFrameRings[] = {0xFFFFFF, 0x1060FF, 0x1060FF};
+// Rectangles beyond this are cut to it before the rings are worked out, so the sums stay
+// small; nothing beyond it is ever on the screen.
+constexpr int32_t kFrameExtent = 4 * kMaxWindowExtent;
 
 // The built-in controls.
 const std::array<WindowClass, 9>& BuiltinClasses() {
@@ -223,6 +239,33 @@ void ExposeBelow(const Window* w, const RECT& area) {
     }
 }
 
+void FillOnScreen(Screen& screen, const RECT& area, const RECT& clip, uint32_t rgb) {
+    const RECT r = Intersect(area, clip);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        for (int32_t x = r.left; x < r.right; ++x) screen.pixels[y * kScreenWidth + x] = rgb;
+    }
+}
+
+// The keyboard frame over a window's own pixels, under its children and everything above
+// it, inside the window's client area.
+void ComposeKeyboardFrame(Screen& screen, const Window* w, const RECT& clip) {
+    if (keyboardFrame.hwnd != w->handle || !w->enabled) return;
+    const RECT client = ClientScreenRect(w);
+    const RECT inside = Intersect(clip, client);
+    if (IsEmptyRect(inside)) return;
+    const RECT& local = keyboardFrame.rect;
+    RECT ring{client.left + local.left, client.top + local.top, client.left + local.right,
+              client.top + local.bottom};
+    for (uint32_t rgb : kFrameRings) {
+        ring = {ring.left - 1, ring.top - 1, ring.right + 1, ring.bottom + 1};
+        const RECT edges[] = {{ring.left, ring.top, ring.right, ring.top + 1},
+                              {ring.left, ring.bottom - 1, ring.right, ring.bottom},
+                              {ring.left, ring.top + 1, ring.left + 1, ring.bottom - 1},
+                              {ring.right - 1, ring.top + 1, ring.right, ring.bottom - 1}};
+        for (const RECT& e : edges) FillOnScreen(screen, e, inside, rgb);
+    }
+}
+
 void ComposeWindow(Screen& screen, const Window* w, const RECT& clip) {
     const RECT r = ScreenRect(w);
     const RECT visible = Intersect(r, clip);
@@ -234,6 +277,7 @@ void ComposeWindow(Screen& screen, const Window* w, const RECT& clip) {
         std::copy(from, from + (visible.right - visible.left),
                   screen.pixels + static_cast<ptrdiff_t>(y) * kScreenWidth + visible.left);
     }
+    ComposeKeyboardFrame(screen, w, visible);
     const RECT childClip = Intersect(ClientScreenRect(w), clip);
     for (HWND child : w->children) {
         const Window* c = LookupWindow(child);
@@ -371,6 +415,57 @@ void ResetWindows() {
     zOrder.clear();
     focusWindow = nullptr;
     screenChanged = true;
+    keyboardCues = false;
+    keyboardFrame = KeyboardFrame{};
+}
+
+// ---------------------------------------------------------------------------------------
+// Keyboard cues and the keyboard frame
+
+namespace {
+
+void TellFocusMarkChanged(HWND hwnd) {
+    if (LookupWindow(hwnd) != nullptr) SendMessageW(hwnd, kMsgFocusMarkChanged, 0, 0);
+}
+
+}  // namespace
+
+void SetKeyboardCues(bool on) {
+    if (!on) SetKeyboardFrame(nullptr, nullptr);
+    if (on == keyboardCues) return;
+    keyboardCues = on;
+    TellFocusMarkChanged(GetFocus());
+}
+
+bool KeyboardCuesShown() { return keyboardCues; }
+
+bool ShowsFocusMark(HWND hwnd) { return keyboardCues && hwnd != nullptr && hwnd == GetFocus(); }
+
+BOOL SetKeyboardFrame(HWND hwnd, const RECT* rect) {
+    if (rect == nullptr) {
+        // Off the given window, or off whichever has it for a null window.
+        if (hwnd != nullptr && hwnd != keyboardFrame.hwnd) return FALSE;
+        if (keyboardFrame.hwnd != nullptr) MarkScreenChanged();
+        keyboardFrame = KeyboardFrame{};
+        return TRUE;
+    }
+    if (LookupWindow(hwnd) == nullptr || IsEmptyRect(*rect)) return FALSE;
+    const RECT r{std::clamp(rect->left, -kFrameExtent, kFrameExtent),
+                 std::clamp(rect->top, -kFrameExtent, kFrameExtent),
+                 std::clamp(rect->right, -kFrameExtent, kFrameExtent),
+                 std::clamp(rect->bottom, -kFrameExtent, kFrameExtent)};
+    const KeyboardFrame now{hwnd, r};
+    if (now.hwnd != keyboardFrame.hwnd || std::memcmp(&now.rect, &keyboardFrame.rect, sizeof r) != 0) {
+        MarkScreenChanged();
+    }
+    keyboardFrame = now;
+    return TRUE;
+}
+
+BOOL GetKeyboardFrame(HWND hwnd, RECT* rect) {
+    if (hwnd == nullptr || hwnd != keyboardFrame.hwnd || LookupWindow(hwnd) == nullptr) return FALSE;
+    if (rect != nullptr) *rect = keyboardFrame.rect;
+    return TRUE;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -605,6 +700,11 @@ HWND SetFocus(HWND hwnd) {
     const HWND previous = LookupWindow(focusWindow) != nullptr ? focusWindow : nullptr;
     if (hwnd != nullptr && LookupWindow(hwnd) == nullptr) return nullptr;
     focusWindow = hwnd;
+    // The focus mark moves along, when it shows at all.
+    if (keyboardCues && hwnd != previous) {
+        TellFocusMarkChanged(previous);
+        TellFocusMarkChanged(hwnd);
+    }
     return previous;
 }
 

@@ -21,6 +21,7 @@ struct Step {
     int32_t x = 0;
     int32_t y = 0;
     UINT key = 0;
+    uint32_t modifiers = 0;
     bool active = false;
     std::function<void()> action;
 };
@@ -64,7 +65,7 @@ public:
             input::PenUp(step.x, step.y);
             break;
         case Step::Kind::Key:
-            input::KeyDown(step.key);
+            input::KeyDown(step.key, step.modifiers);
             break;
         case Step::Kind::Close:
             input::CloseRequest();
@@ -144,13 +145,13 @@ void Install() {
     SetBackend(&b);
 }
 
-void Tap(int32_t x, int32_t y) { Add({Step::Kind::Tap, x, y, 0, false, {}}); }
-void PenDown(int32_t x, int32_t y) { Add({Step::Kind::PenDown, x, y, 0, false, {}}); }
-void PenUp(int32_t x, int32_t y) { Add({Step::Kind::PenUp, x, y, 0, false, {}}); }
-void Key(UINT virtualKey) { Add({Step::Kind::Key, 0, 0, virtualKey, false, {}}); }
-void Close() { Add({Step::Kind::Close, 0, 0, 0, false, {}}); }
-void Activate(bool active) { Add({Step::Kind::Activate, 0, 0, 0, active, {}}); }
-void Then(std::function<void()> action) { Add({Step::Kind::Then, 0, 0, 0, false, std::move(action)}); }
+void Tap(int32_t x, int32_t y) { Add({Step::Kind::Tap, x, y, 0, 0, false, {}}); }
+void PenDown(int32_t x, int32_t y) { Add({Step::Kind::PenDown, x, y, 0, 0, false, {}}); }
+void PenUp(int32_t x, int32_t y) { Add({Step::Kind::PenUp, x, y, 0, 0, false, {}}); }
+void Key(UINT virtualKey, uint32_t modifiers) { Add({Step::Kind::Key, 0, 0, virtualKey, modifiers, false, {}}); }
+void Close() { Add({Step::Kind::Close, 0, 0, 0, 0, false, {}}); }
+void Activate(bool active) { Add({Step::Kind::Activate, 0, 0, 0, 0, active, {}}); }
+void Then(std::function<void()> action) { Add({Step::Kind::Then, 0, 0, 0, 0, false, std::move(action)}); }
 size_t PendingSteps() { return The().script.size(); }
 void WhilePaused(std::function<void()> action) { The().duringPauses.push_back(std::move(action)); }
 size_t PendingPauseActions() { return The().duringPauses.size(); }

@@ -24,7 +24,7 @@ void Install();
 void Tap(int32_t x, int32_t y);          // pen down and up at device coordinates
 void PenDown(int32_t x, int32_t y);
 void PenUp(int32_t x, int32_t y);
-void Key(UINT virtualKey);
+void Key(UINT virtualKey, uint32_t modifiers = 0);  // modifiers: input::kShift and the others
 void Close();                            // the desktop's close button
 void Activate(bool active);
 void Then(std::function<void()> action);  // run when the loop would wait

@@ -7,6 +7,7 @@
 #include "platform/sdl/single_copy.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/shared/keys.h"
 #include "platform/shared/pacing.h"
 #include "platform/shared/screen_placement.h"
 
@@ -58,6 +59,53 @@ Placement CurrentPlacement() {
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
     return PlaceScreen(width, height);
+}
+
+// SDL's key codes as the program's virtual keys; 0 for a key the program has none for.
+// Which of them reach it is platform/shared/keys' choice.
+UINT VirtualKey(SDL_Keycode code) {
+    if (code >= SDLK_a && code <= SDLK_z) {
+        return static_cast<UINT>('A' + (code - SDLK_a));
+    }
+    switch (code) {
+    case SDLK_F1:
+        return VK_F1;
+    case SDLK_F10:
+        return VK_F10;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    default:
+        return 0;
+    }
+}
+
+uint32_t Modifiers(Uint16 mod) {
+    uint32_t modifiers = 0;
+    if ((mod & KMOD_SHIFT) != 0) {
+        modifiers |= input::kShift;
+    }
+    if ((mod & KMOD_CTRL) != 0) {
+        modifiers |= input::kControl;
+    }
+    if ((mod & KMOD_ALT) != 0) {
+        modifiers |= input::kAlt;
+    }
+    return modifiers;
 }
 
 void DrawInto(SDL_Surface* surface, const Screen& screen) {
@@ -123,25 +171,9 @@ bool Deliver(const SDL_Event& event, bool* presentAgain) {
         input::PenUp(x, y);
         return true;
     }
-    case SDL_KEYDOWN: {
-        if (event.key.repeat != 0) {
-            return false;
-        }
-        switch (event.key.keysym.sym) {
-        case SDLK_F1:
-            input::KeyDown(VK_F1);
-            return true;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            input::KeyDown(VK_RETURN);
-            return true;
-        case SDLK_ESCAPE:
-            input::KeyDown(VK_ESCAPE);
-            return true;
-        default:
-            return false;
-        }
-    }
+    case SDL_KEYDOWN:
+        return shared::keys::Deliver(VirtualKey(event.key.keysym.sym), Modifiers(event.key.keysym.mod),
+                                     event.key.repeat != 0);
     case SDL_QUIT:
         // The close button, and SIGINT, SIGTERM or SIGHUP: all end the program the normal way.
         input::CloseRequest();
