@@ -55,16 +55,17 @@ void NotifyParent(HWND control, WORD code) {
 }
 
 // The focus mark: a dotted rectangle, every other pixel, drawn only while the control shows
-// it (ShowsFocusMark).
-void DrawFocusMark(HWND hwnd, HDC dc, const RECT& r, uint32_t rgb) {
+// it (ShowsFocusMark). It goes over the control's background only, never through its text.
+void DrawFocusMark(HWND hwnd, HDC dc, const RECT& r, uint32_t background) {
     Surface s{};
     if (!ShowsFocusMark(hwnd) || IsEmptyRect(r) || !ResolveSurface(dc, &s)) return;
+    const uint32_t ink = background == kPaper ? kInk : kPaper;
     auto put = [&](int32_t x, int32_t y) {
         const int32_t bx = x + s.originX;
         const int32_t by = y + s.originY;
-        if (bx >= s.clip.left && bx < s.clip.right && by >= s.clip.top && by < s.clip.bottom) {
-            s.pixels[static_cast<ptrdiff_t>(by) * s.stride + bx] = rgb;
-        }
+        if (bx < s.clip.left || bx >= s.clip.right || by < s.clip.top || by >= s.clip.bottom) return;
+        uint32_t& pixel = s.pixels[static_cast<ptrdiff_t>(by) * s.stride + bx];
+        if (pixel == background) pixel = ink;
     };
     for (int32_t x = r.left; x < r.right; x += 2) {
         put(x, r.top);
@@ -151,7 +152,7 @@ void DrawPushButton(const Window* w, const ButtonState& s, HDC dc, const RECT& c
     DrawTextW(dc, w->text.c_str(), -1, &text, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     const int32_t inset = kFocusInset;
     DrawFocusMark(w->handle, dc, {inset, inset, client.right - inset, client.bottom - inset},
-                  s.pressed ? kPaper : kInk);
+                  s.pressed ? kInk : kPaper);
 }
 
 void DrawCheckBox(const Window* w, const ButtonState& s, HDC dc, const RECT& client) {
@@ -174,13 +175,13 @@ void DrawCheckBox(const Window* w, const ButtonState& s, HDC dc, const RECT& cli
     SetDCBackground(dc, kPaper, false);
     RECT text{kCheckBoxSize + kCheckTextGap, 0, client.right, client.bottom};
     DrawTextW(dc, w->text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER);
-    // Round the label, a pixel clear of it.
+    // Round the label, a pixel clear of it; a label that fills the control leaves the
+    // mark's right side beyond its edge, unseen, rather than through its last letter.
     const int32_t height = SystemFont().height;
     const int32_t textTop = (client.bottom - height) / 2;
-    const RECT mark{text.left - 2, textTop - 1,
-                    std::min(text.left + TextWidth(w->text.c_str(), -1) + 2, client.right),
+    const RECT mark{text.left - 2, textTop - 1, text.left + TextWidth(w->text.c_str(), -1) + 2,
                     std::min(textTop + height + 1, client.bottom)};
-    DrawFocusMark(w->handle, dc, mark, kInk);
+    DrawFocusMark(w->handle, dc, mark, kPaper);
 }
 
 void DrawButton(HWND hwnd, HDC dc) {
@@ -245,7 +246,7 @@ void DrawCombo(HWND hwnd, HDC dc) {
     SetDCBackground(dc, kPaper, false);
     RECT text{kFieldInset, 1, arrowBox.left - kFieldInset, client.bottom - 1};
     DrawTextW(dc, w->text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    DrawFocusMark(hwnd, dc, {2, 2, arrowBox.left - 1, client.bottom - 2}, ink);
+    DrawFocusMark(hwnd, dc, {2, 2, arrowBox.left - 1, client.bottom - 2}, kPaper);
 }
 
 HWND ComboOfList(HWND list) {

@@ -144,21 +144,11 @@ void SendCommand(HWND dialog, int32_t id, HWND control) {
                  reinterpret_cast<LPARAM>(control));
 }
 
-bool IsPushButton(const Window* c) {
-    return c != nullptr && c->windowClass->proc == ButtonProc && (c->style & BS_TYPEMASK) == BS_PUSHBUTTON;
-}
-
-// Enter: the push button that has the focus (moved there with Tab), else the default push
-// button; IDOK when the dialog has neither.
+// Enter: the default push button's command, or IDOK when the dialog has none. Wherever the
+// focus is: Space presses the focused button.
 void PressDefaultButton(HWND dialog) {
     const Window* w = LookupWindow(dialog);
     if (w == nullptr) return;
-    const HWND focus = GetFocus();
-    if (const Window* f = LookupWindow(focus);
-        IsPushButton(f) && f->parent == dialog && f->enabled && f->visible) {
-        SendCommand(dialog, f->id, focus);
-        return;
-    }
     for (HWND child : w->children) {
         const Window* c = LookupWindow(child);
         if (c != nullptr && c->windowClass->proc == ButtonProc &&

@@ -81,6 +81,12 @@ std::string GoldenPath(const char* name) {
     return std::string(KORVANE_SOURCE_DIR) + "/tests/app/golden/" + name + ".png";
 }
 
+// With KORVANE_SHOW_KEYS set, the screen now, in the build folder, for a person to look at.
+void Show(const std::string& name) {
+    if (std::getenv("KORVANE_SHOW_KEYS") == nullptr) return;
+    headless::SavePng(headless::ScreenNow(), std::string(KORVANE_BINARY_DIR) + "/keys_" + name + ".png");
+}
+
 class KeyboardTest : public ApplicationTest {
 protected:
     // A game in progress on a board given as a picture (see SetElevenByElevenBoard), the
@@ -577,6 +583,7 @@ TEST_F(KeyboardTest, MenuKeys) {
         PrepareGameInProgress();
         PressAll(c.keys);
         headless::Then([&c] {
+            Show("menu_" + std::to_string(c.openPopup) + "_" + std::to_string(c.litItem));
             EXPECT_EQ(OpenPopupOf(CommandBar()), c.openPopup);
             if (c.openPopup >= 0) {
                 EXPECT_EQ(LitItem(), c.litItem);
@@ -689,6 +696,7 @@ TEST_F(KeyboardTest, DialogKeys) {
             const HWND dialog = headless::TopDialog();
             EXPECT_EQ(dialog != nullptr ? FocusedId() : 0, c.focus);
             if (dialog != nullptr) {
+                Show(std::string("dialog_focus_") + std::to_string(c.focus));
                 EXPECT_EQ(SettingsShown(dialog), c.result);
                 EXPECT_EQ(SettingsNow(), start) << "nothing is kept while the dialog is open";
             } else {
@@ -701,25 +709,38 @@ TEST_F(KeyboardTest, DialogKeys) {
 }
 
 TEST_F(KeyboardTest, MessageBoxAndButtonKeys) {
-    // Statistics: Space presses the focused Reset button; the question's default is No,
-    // Tab moves to Yes and Enter presses the button with the focus.
-    for (const bool yes : {false, true}) {
-        SCOPED_TRACE(yes);
+    // Statistics: Space presses the focused Reset button. The question's default is No and
+    // has the focus; Tab moves it to Yes. Space presses the focused button, Enter the default.
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"Enter: No", {{VK_RETURN}}, false},
+        {"Space: No", {{VK_SPACE}}, false},
+        {"Tab, Space: Yes", {{VK_TAB}, {VK_SPACE}}, true},
+        {"Tab, Enter: still the default, No", {{VK_TAB}, {VK_RETURN}}, false},
+        {"Shift+Tab, Space: Yes", {{VK_TAB, kShift}, {VK_SPACE}}, true},
+        {"Tab, Tab, Space: No", {{VK_TAB}, {VK_TAB}, {VK_SPACE}}, false},
+        {"Escape: No", {{VK_TAB}, {VK_ESCAPE}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         PrepareSaveFile([] { statsTable.entries[0] = {3, 300, 600, 12, {}}; });
         headless::Then([] { PostMessageW(hwndMain, WM_COMMAND, IDM_STATISTICS, 0); });
+        headless::Then([] { EXPECT_EQ(FocusedId(), 1061) << "Reset"; });
         Press(VK_SPACE);
         headless::Then([] {
             ASSERT_EQ(headless::DialogCaption(), u"Reset Statistics?");
             EXPECT_EQ(FocusedId(), IDNO);
         });
-        if (yes) Press(VK_TAB);
-        headless::Then([yes] { EXPECT_EQ(FocusedId(), yes ? IDYES : IDNO); });
-        Press(VK_RETURN);
+        PressAll(c.keys);
         // Yes resets and closes the statistics too; No goes back to them.
-        headless::Then([yes] { EXPECT_EQ(headless::DialogCaption(), yes ? u"" : u"Korvane Statistics"); });
+        headless::Then([&c] { EXPECT_EQ(headless::DialogCaption(), c.reset ? u"" : u"Korvane Statistics"); });
         headless::Close();
         EXPECT_EQ(Run(), 0);
-        EXPECT_EQ(statsTable.entries[0].gamesPlayed, yes ? 0u : 3u);
+        EXPECT_EQ(statsTable.entries[0].gamesPlayed, c.reset ? 0u : 3u);
     }
 }
 

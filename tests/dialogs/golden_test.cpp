@@ -89,6 +89,15 @@ TEST_F(DialogGoldenTest, PreferencesDialog) {
     Check("preferences_closed", IDM_PREFERENCES);
 }
 
+// Once keys are used, the focused control is marked: Tab to Display Startup Demo, Space ticks it.
+TEST_F(DialogGoldenTest, PreferencesDialogWithAFocusedCheckBox) {
+    preferences = {1, 0, 1, 0, STYLE_CONTINUOUS, 0, {}};
+    Check("preferences_focus", IDM_PREFERENCES, [] {
+        headless::Key(plat::VK_TAB);
+        headless::Key(plat::VK_SPACE);
+    });
+}
+
 TEST_F(DialogGoldenTest, AboutDialog) { Check("about", IDM_ABOUT); }
 
 TEST_F(DialogGoldenTest, EndGameQuestion) {
