@@ -331,15 +331,19 @@ TEST_F(KeyboardTest, TheCursorHidesWhileNoGameIsInProgressAndReturnsWithTheNextA
     PrepareBoard(kMixedBoard);
     Press(VK_DOWN);
     Press(VK_RIGHT, 2);
-    Press(VK_DOWN);
+    Press(VK_DOWN, 9);
     headless::Then([] {
-        ASSERT_EQ(CursorNow(), At(2, 1));
+        ASSERT_EQ(CursorNow(), At(2, 9));
         PostMessageW(hwndMain, WM_COMMAND, IDM_END_GAME, 0);
     });
     headless::Then([] {
-        // The score dialog over the board: the window under it takes no keys, and shows no
-        // cursor.
-        ASSERT_NE(headless::TopDialog(), nullptr);
+        // The score dialog over the top of the board: the window under it takes no keys,
+        // and shows no cursor, also where the dialog leaves the board in sight.
+        const HWND dialog = headless::TopDialog();
+        ASSERT_NE(dialog, nullptr);
+        RECT r;
+        GetWindowRect(dialog, &r);
+        ASSERT_LT(r.bottom, 49 + 20 * 9 - 3);
         EXPECT_EQ(ForeignPixels(), 0);
     });
     Press(VK_ESCAPE);  // no new game
@@ -361,7 +365,7 @@ TEST_F(KeyboardTest, TheCursorHidesWhileNoGameIsInProgressAndReturnsWithTheNextA
         EXPECT_EQ(CursorNow(), kHidden) << "until an arrow key";
     });
     Press(VK_RIGHT);
-    headless::Then([] { EXPECT_EQ(CursorNow(), At(2, 1)) << "where it was"; });
+    headless::Then([] { EXPECT_EQ(CursorNow(), At(2, 9)) << "where it was"; });
     headless::Close();
     EXPECT_EQ(Run(), 0);
 }
