@@ -2,9 +2,10 @@
 // arguments, on a fresh headless window system for every input: rectangles, points and
 // sizes anywhere in 32 bits, any raster operation, texts with any length that stays inside
 // their buffer, null, stale and foreign handles, windows of every class created, destroyed,
-// shown, hidden and moved, input of every kind, and the nested loops of menus, drop-down
-// lists, dialogs and message boxes. Whatever the calls, nothing may read or write outside
-// the window system's objects (the sanitizers watch) and nothing may hang.
+// shown, hidden and moved, input of every kind (keys with any modifiers), the keyboard
+// frame, and the nested loops of menus, drop-down lists, dialogs and message boxes. Whatever
+// the calls, nothing may read or write outside the window system's objects (the sanitizers
+// watch) and nothing may hang.
 //
 // Pointers are the one thing kept sound: a pointer argument is null or points at a buffer
 // as large as the call is told, as the interface asks of every caller.
@@ -146,6 +147,14 @@ std::u16string AnyText() {
     return text;
 }
 
+// Mostly the keys something answers (dialogs, menus, lists, the F keys), sometimes any.
+UINT AnyKey() {
+    constexpr UINT kKeys[] = {VK_RETURN, VK_ESCAPE, VK_TAB,  VK_SPACE, VK_LEFT, VK_UP,
+                              VK_RIGHT,  VK_DOWN,   VK_F1,   VK_F10,   'N',     'Z'};
+    if (Flip()) return kKeys[Data().ConsumeIntegralInRange<size_t>(0, std::size(kKeys) - 1)];
+    return Data().ConsumeIntegral<UINT>();
+}
+
 UINT AnyMessage() {
     if (Flip()) return kMessages[Data().ConsumeIntegralInRange<size_t>(0, std::size(kMessages) - 1)];
     const UINT message = Data().ConsumeIntegral<UINT>();
@@ -219,7 +228,7 @@ void CreateAny() {
 
 void ChangeWindow() {
     const HWND hwnd = AnyWindow();
-    switch (Data().ConsumeIntegralInRange(0, 11)) {
+    switch (Data().ConsumeIntegralInRange(0, 13)) {
     case 0:
         DestroyWindow(hwnd);
         return;
@@ -265,6 +274,17 @@ void ChangeWindow() {
     case 10:
         FindWindowW(Flip() ? kClass : nullptr, Flip() ? AnyText().c_str() : nullptr);
         return;
+    case 11: {
+        RECT r;
+        SetKeyboardFrame(hwnd, AnyRectOrNull(r));
+        return;
+    }
+    case 12: {
+        RECT r;
+        GetKeyboardFrame(hwnd, Flip() ? &r : nullptr);
+        GetKeyState(AnyInt());
+        return;
+    }
     default:
         EndDialog(hwnd, AnyInt());
         return;
@@ -355,7 +375,7 @@ void Input() {
         input::PenUp(x, y);
         return;
     case 4:
-        input::KeyDown(Flip() ? Data().ConsumeIntegral<UINT>() : (Flip() ? VK_ESCAPE : VK_RETURN));
+        input::KeyDown(AnyKey(), Data().ConsumeIntegral<uint32_t>());
         return;
     case 5:
         input::CloseRequest();
