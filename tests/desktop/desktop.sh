@@ -133,6 +133,33 @@ board_is_full() {
     [[ $(cells_showing '^[0-9a-f]\{8\}$') -eq 121 ]]
 }
 
+# On a board as `board` prints it: a pair of alike neighbours whose first cell's top edge is
+# the group's border (the top row, or a different bubble above), so the outline is known to
+# cross it; and the size of the whole group, by a flood over alike cells. Prints
+# "COLUMN ROW SIZE", or nothing when the board has no group.
+find_group() {
+    echo "$1" | awk '
+    { for (i = 1; i <= NF; ++i) cell[i - 1, NR - 1] = $i }
+    END {
+        for (j = 0; j < 11; ++j) for (i = 0; i < 11; ++i) {
+            c = cell[i, j]
+            if (cell[i + 1, j] != c && cell[i, j + 1] != c) continue
+            if (j > 0 && cell[i, j - 1] == c) continue
+            n = 0; top = 0; stack[top++] = i SUBSEP j; seen[i, j] = 1
+            while (top > 0) {
+                split(stack[--top], p, SUBSEP); ++n
+                split("0 0 -1 1", dx, " "); split("-1 1 0 0", dy, " ")
+                for (k = 1; k <= 4; ++k) {
+                    x = p[1] + dx[k]; y = p[2] + dy[k]
+                    if (x < 0 || x > 10 || y < 0 || y > 10 || seen[x, y] || cell[x, y] != c) continue
+                    seen[x, y] = 1; stack[top++] = x SUBSEP y
+                }
+            }
+            print i, j, n; exit
+        }
+    }'
+}
+
 # Keeps a picture of the window in the screenshot folder for a person to look at.
 shoot() {
     "$tools/xshot" "$window" "$shots/$1.png" || fail "cannot take screenshot $1"

@@ -64,29 +64,7 @@ click_device 90 13
 await 10 "a dealt board" board_is_full
 dealt=$(board)
 
-# A pair of alike neighbours whose first cell's top edge is the group's border (the top
-# row, or a different bubble above), so the outline is known to cross it; and the size
-# of the whole group, by a flood over alike cells.
-read -r col row size < <(echo "$dealt" | awk '
-    { for (i = 1; i <= NF; ++i) cell[i - 1, NR - 1] = $i }
-    END {
-        for (j = 0; j < 11; ++j) for (i = 0; i < 11; ++i) {
-            c = cell[i, j]
-            if (cell[i + 1, j] != c && cell[i, j + 1] != c) continue
-            if (j > 0 && cell[i, j - 1] == c) continue
-            n = 0; top = 0; stack[top++] = i SUBSEP j; seen[i, j] = 1
-            while (top > 0) {
-                split(stack[--top], p, SUBSEP); ++n
-                split("0 0 -1 1", dx, " "); split("-1 1 0 0", dy, " ")
-                for (k = 1; k <= 4; ++k) {
-                    x = p[1] + dx[k]; y = p[2] + dy[k]
-                    if (x < 0 || x > 10 || y < 0 || y > 10 || seen[x, y] || cell[x, y] != c) continue
-                    seen[x, y] = 1; stack[top++] = x SUBSEP y
-                }
-            }
-            print i, j, n; exit
-        }
-    }')
+read -r col row size < <(find_group "$dealt")
 [[ -n $col ]] || fail "no group on the dealt board: $dealt"
 
 # The first tap outlines the group: black along the top edge of the tapped cell.
