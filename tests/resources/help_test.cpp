@@ -22,13 +22,14 @@ TEST(Help, IsCopiedIntoTheDataFolderAsOneSelfContainedPage) {
     }
 }
 
-TEST(Help, NamesTheStylesPreferencesAndSaveFile) {
+TEST(Help, NamesTheStylesPreferencesSaveFileAndKeys) {
     std::string page = Help();
     for (const char* text : {"Standard", "Continuous", "Shifter", "MegaShift", "Play Sounds",
                              "Display Startup Demo", "Confirm End Game", "Guest Mode",
                              "Game Style:", "100 &minus; 20 &times;",
                              "$XDG_DATA_HOME/korvane/korvane.dat",
-                             "~/.local/share/korvane/korvane.dat", "F1"}) {
+                             "~/.local/share/korvane/korvane.dat", "F1", "F10", "Arrow keys",
+                             "Ctrl+N", "Ctrl+Z", "Ctrl+Q", "Shift+Tab"}) {
         EXPECT_NE(page.find(text), std::string::npos) << text;
     }
 }
