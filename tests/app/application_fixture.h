@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace korvane::app_testing {
@@ -47,6 +48,24 @@ protected:
 
     void PrepareDemoOff() {
         PrepareSaveFile([] { preferences.showStartupDemo = 0; });
+    }
+
+    // A MegaShift game in progress, the demo off, for a test that plays it twice: `look`
+    // sees the records loaded from the save file before the window system starts afresh.
+    // Returns the save file's bytes, to start the second play from.
+    testing_support::Bytes PrepareGameToReplay(const std::function<void()>& look) {
+        PrepareSaveFile([] {
+            preferences.showStartupDemo = 0;
+            preferences.preferredStyle = STYLE_MEGASHIFT;
+            StartNewGame();
+        });
+        const testing_support::Bytes start = ReadFile("korvane.dat");
+        ResetAllRecords();
+        LoadGameFile();
+        look();
+        ResetAllRecords();
+        headless::Install();
+        return start;
     }
 };
 
@@ -99,6 +118,16 @@ inline bool FindGroup(int32_t* column, int32_t* row, int32_t otherThan = kEmpty)
         }
     }
     return false;
+}
+
+// Script steps that find a group on the board when they run and pop it with two pen taps.
+inline void PopAGroupWithThePen() {
+    const auto cell = std::make_shared<POINT>();
+    headless::Then([cell] {
+        ASSERT_TRUE(FindGroup(&cell->x, &cell->y));
+        TapCell(cell->x, cell->y);
+    });
+    headless::Then([cell] { TapCell(cell->x, cell->y); });
 }
 
 // Black pixels on the outermost ring of a cell's square: only an outline puts them there.

@@ -330,13 +330,7 @@ TEST_F(ApplicationTest, SoundsFollowThePreference) {
             preferences.showStartupDemo = 0;
             preferences.playSounds = playSounds;
         });
-        int32_t column = 0;
-        int32_t row = 0;
-        headless::Then([&] {
-            ASSERT_TRUE(FindGroup(&column, &row));
-            TapCell(column, row);
-        });
-        headless::Then([&] { TapCell(column, row); });
+        PopAGroupWithThePen();
         headless::Close();
         EXPECT_EQ(Run(), 0);
         EXPECT_EQ(headless::Sounds().empty(), playSounds == 0);
@@ -403,23 +397,15 @@ TEST_F(ApplicationTest, ACommandBarButtonTappedTogetherWithTheBoardRunsItsComman
 }
 
 TEST_F(ApplicationTest, UndoAndTapsWhileAPopSettlesRunAsIfEachCameAfterTheLastHadFinished) {
-    PrepareSaveFile([] {
-        preferences.showStartupDemo = 0;
-        preferences.preferredStyle = STYLE_MEGASHIFT;
-        StartNewGame();
-    });
-    const Bytes start = ReadFile("korvane.dat");
     // Two groups of different kinds: one to pop, one to pop after the undo.
     int32_t first = 0;
     int32_t firstRow = 0;
     int32_t second = 0;
     int32_t secondRow = 0;
-    ResetAllRecords();
-    LoadGameFile();
-    ASSERT_TRUE(FindGroup(&first, &firstRow));
-    ASSERT_TRUE(FindGroup(&second, &secondRow, CellAt(first, firstRow).color));
-    ResetAllRecords();
-    headless::Install();
+    const Bytes start = PrepareGameToReplay([&] {
+        ASSERT_TRUE(FindGroup(&first, &firstRow));
+        ASSERT_TRUE(FindGroup(&second, &secondRow, CellAt(first, firstRow).color));
+    });
 
     // Pop the first group; while it settles, Undo and two taps on the second arrive.
     headless::Then([&] { TapCell(first, firstRow); });

@@ -108,19 +108,9 @@ protected:
 TEST_F(KeyboardTest, ArrowsToACellAndEnterTwiceGiveTheSameRecordsAsTwoTapsAtItsCentre) {
     for (const UINT tapKey : {VK_RETURN, VK_SPACE}) {
         SCOPED_TRACE(tapKey);
-        PrepareSaveFile([] {
-            preferences.showStartupDemo = 0;
-            preferences.preferredStyle = STYLE_MEGASHIFT;
-            StartNewGame();
-        });
-        const Bytes start = ReadFile("korvane.dat");
         int32_t column = 0;
         int32_t row = 0;
-        ResetAllRecords();
-        LoadGameFile();
-        ASSERT_TRUE(FindGroup(&column, &row));
-        ResetAllRecords();
-        headless::Install();
+        const Bytes start = PrepareGameToReplay([&] { ASSERT_TRUE(FindGroup(&column, &row)); });
 
         // The first arrow shows the cursor on (0, 0); over to the far corner, and back.
         Press(VK_DOWN);
@@ -421,13 +411,7 @@ TEST_F(KeyboardTest, CtrlShortcutsPostTheirCommandsOnlyWhileTheMenuShowsThemEnab
     nothingHappened("Ctrl+N during a game");
     Press('Z', 1, kCtrl);
     nothingHappened("Ctrl+Z with nothing to undo");
-    int32_t column = 0;
-    int32_t row = 0;
-    headless::Then([&] {
-        ASSERT_TRUE(FindGroup(&column, &row));
-        TapCell(column, row);
-    });
-    headless::Then([&] { TapCell(column, row); });
+    PopAGroupWithThePen();
     Press('Z', 1, kCtrl | kShift);
     headless::Then([] { EXPECT_EQ(LastStatus(0), u"Undone!") << "Shift does not matter"; });
     headless::Then([&] {
