@@ -247,9 +247,11 @@ void FillOnScreen(Screen& screen, const RECT& area, const RECT& clip, uint32_t r
 }
 
 // The keyboard frame over a window's own pixels, under its children and everything above
-// it, inside the window's client area.
+// it, inside the window's client area; not while the window, or the top-level window it is
+// part of, takes no input.
 void ComposeKeyboardFrame(Screen& screen, const Window* w, const RECT& clip) {
     if (keyboardFrame.hwnd != w->handle || !w->enabled) return;
+    if (const Window* top = LookupWindow(TopLevelOf(w->handle)); top == nullptr || !top->enabled) return;
     const RECT client = ClientScreenRect(w);
     const RECT inside = Intersect(clip, client);
     if (IsEmptyRect(inside)) return;
@@ -616,6 +618,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     const bool now = enable != FALSE;
     if (w->enabled != now) {
         w->enabled = now;
+        if (keyboardFrame.hwnd != nullptr) MarkScreenChanged();  // it shows only while enabled
         SendMessageW(hwnd, kMsgEnableChanged, now ? 1 : 0, 0);
     }
     return wasDisabled ? TRUE : FALSE;

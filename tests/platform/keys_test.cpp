@@ -182,6 +182,27 @@ TEST_F(Keys, TheFrameDoesNotShowWhileItsWindowIsDisabledAndGoesWithTheWindow) {
     EXPECT_TRUE(GetKeyboardFrame(main, nullptr)) << "kept for when it is enabled again";
     EnableWindow(main, TRUE);
     ExpectFrameRound(20, 30, 40, 50);
+
+    // On a child: not while the child, or the window it is part of, is disabled.
+    const HWND child = Child(main, 1, 0, 0, 100, 100);
+    Pump();
+    ASSERT_TRUE(SetKeyboardFrame(child, &cell));
+    ExpectFrameRound(20, 30, 40, 50);
+    EnableWindow(main, FALSE);
+    EXPECT_EQ(BluePixels(), 0);
+    EnableWindow(main, TRUE);
+    EnableWindow(child, FALSE);
+    EXPECT_EQ(BluePixels(), 0);
+    EnableWindow(child, TRUE);
+    ExpectFrameRound(20, 30, 40, 50);
+
+    // Whether the screen is shown again: enabling and disabling change what it shows.
+    headless::Then([] {});
+    Pump();
+    const size_t shown = headless::PresentCount();
+    EnableWindow(main, FALSE);
+    Pump();
+    EXPECT_EQ(headless::PresentCount(), shown + 1);
     DestroyWindow(main);
     EXPECT_FALSE(GetKeyboardFrame(main, nullptr));
     const HWND again = Main();
