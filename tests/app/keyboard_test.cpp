@@ -696,6 +696,33 @@ TEST_F(KeyboardTest, DialogKeys) {
     }
 }
 
+TEST_F(KeyboardTest, UpAndDownMoveThroughTheOpenListAndEnterChoosesTheRow) {
+    struct Case {
+        std::vector<Key> keys;
+        int32_t chosen;  // the selection once the list has closed
+    };
+    const Case cases[] = {
+        {{{VK_DOWN}, {VK_DOWN}, {VK_RETURN}}, STYLE_SHIFTER},
+        {{{VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_RETURN}}, STYLE_MEGASHIFT},
+        {{{VK_UP}, {VK_RETURN}}, STYLE_STANDARD},
+        {{{VK_DOWN}, {VK_ESCAPE}}, STYLE_STANDARD},
+        {{{VK_DOWN}, {VK_TAB}, {VK_SPACE}, {VK_LEFT}, {VK_RETURN}}, STYLE_CONTINUOUS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        PrepareSaveFile([] { preferences.preferredStyle = STYLE_STANDARD; });
+        headless::Then([] { PostMessageW(hwndMain, WM_COMMAND, IDM_PREFERENCES, 0); });
+        headless::TapControl(kStyleList);
+        PressAll(c.keys);
+        headless::Then([&c] {
+            ASSERT_EQ(headless::DialogCaption(), u"Preferences") << "the list's keys stay with the list";
+            EXPECT_EQ(SendDlgItemMessageW(headless::TopDialog(), kStyleList, CB_GETCURSEL, 0, 0), c.chosen);
+        });
+        headless::Close();
+        EXPECT_EQ(Run(), 0);
+    }
+}
+
 TEST_F(KeyboardTest, MessageBoxAndButtonKeys) {
     // Statistics: Space presses the focused Reset button. The question's default is No and
     // has the focus; Tab moves it to Yes. Space presses the focused button, Enter the default.
