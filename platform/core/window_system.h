@@ -14,7 +14,11 @@
 //   it uncovers in the windows below it (windows.cpp), so the kept pixels never show
 //   anything a full repaint would not.
 // - A loop takes posted messages, then the quit, then input, then paints. Host input waits
-//   in a queue of its own and becomes a message only when taken (messages.cpp).
+//   in a queue of its own and becomes a message only when taken (messages.cpp). A key is
+//   taken with the modifiers held with it (GetKeyState); taking a key turns the keyboard
+//   cues on, taking pen input turns them off.
+// - The keyboard frame is drawn over its window where the screen is composed, never into
+//   the window's pixels (windows.cpp).
 // - Window classes: those the program registers, then the built-in ones (kBuiltinClasses in
 //   windows.cpp). A control adds its row there and its procedure in a file of its own.
 // - Device contexts and GDI objects come from fixed pools, so drawing allocates nothing.

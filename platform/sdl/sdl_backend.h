@@ -1,5 +1,5 @@
 // The desktop back end: one SDL2 window showing the device screen, the mouse as the pen,
-// a few keys, sound and the desktop's document viewer. Only the program's entry point
+// the keys platform/shared/keys lets through, sound and the desktop's document viewer. Only the program's entry point
 // starts it; nothing here exposes SDL.
 #pragma once
 
