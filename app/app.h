@@ -58,6 +58,7 @@ plat::LRESULT CmdNewGame(plat::HWND hwnd, plat::UINT id, plat::HWND control, pla
 
 // Keyboard play and shortcuts: the message loop offers every message to TranslateGameKey
 // first (true: used up, not to be dispatched) and calls KeepBoardCursorOnBoard after each.
+// ResetBoardCursor puts the board cursor back on its first cell, at start-up.
 bool TranslateGameKey(const plat::MSG& msg);
 void KeepBoardCursorOnBoard();
 void ResetBoardCursor();
