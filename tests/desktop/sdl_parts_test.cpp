@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -353,7 +354,12 @@ TEST_F(WindowSettingsFile, OnlyASmallRegularFileIsRead) {
 TEST_F(WindowSettingsFile, AFailedSaveLeavesTheOldFileAndSaysSo) {
     const std::string path = (dir / "window.conf").string();
     ASSERT_TRUE(SaveWindowSettings(path, WindowSettings{3, false}));
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(SaveWindowSettings((dir / "missing" / "window.conf").string(), WindowSettings{5, true}));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot save the window's size in " + (dir / "missing").string()),
+              std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(LoadWindowSettings(path).scale, 3);
 }
 
