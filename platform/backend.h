@@ -119,6 +119,11 @@ void ResetWindowSystem();
 // $XDG_DATA_HOME/korvane, or ~/.local/share/korvane.
 const char* DataFolder();
 
+// The program's own folder under a user's XDG base folder, created with mode 0700 when
+// missing: $<xdgVariable>/korvane, or ~/<underHome>/korvane when the variable is unset or
+// relative. Empty when there is none to be had.
+std::string UserFolder(const char* xdgVariable, const char* underHome);
+
 // Hands a line to the back end's Report (to stderr when there is no back end).
 void ReportToHost(const char* line);
 

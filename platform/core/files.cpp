@@ -243,9 +243,10 @@ void RemoveLeftoverTemporaryFiles(const std::string& folder) {
 
 }  // namespace
 
-const char* DataFolder() {
-    // Read afresh each time: tests point XDG_DATA_HOME at a folder of their own.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+std::string UserFolder(const char* xdgVariable, const char* underHome) {
+    // Read afresh each time: tests point the XDG variables at folders of their own. A
+    // relative value is no value, as the XDG rules say.
+    const char* xdg = std::getenv(xdgVariable);
     std::string base;
     if (IsAbsolute(xdg)) {
         base = xdg;
@@ -255,15 +256,17 @@ const char* DataFolder() {
             const passwd* user = getpwuid(getuid());
             home = user != nullptr ? user->pw_dir : nullptr;
         }
-        if (!IsAbsolute(home)) {
-            dataFolder.clear();
-            return dataFolder.c_str();
-        }
-        base = std::string(home) + "/.local/share";
+        if (!IsAbsolute(home)) return {};
+        base = std::string(home) + "/" + underHome;
     }
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    dataFolder = (base == "/" ? std::string() : base) + "/korvane";
-    if (!MakeFolders(dataFolder)) dataFolder.clear();
+    std::string folder = (base == "/" ? std::string() : base) + "/korvane";
+    if (!MakeFolders(folder)) folder.clear();
+    return folder;
+}
+
+const char* DataFolder() {
+    dataFolder = UserFolder("XDG_DATA_HOME", ".local/share");
     return dataFolder.c_str();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/sdl/hover.h"
 #include "platform/sdl/single_copy.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/window_settings.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/shared/keys.h"
 #include "platform/shared/pacing.h"
@@ -38,11 +39,12 @@ using shared::ToDevice;
 using shared::ToDeviceClamped;
 namespace pacing = shared::pacing;
 
-constexpr int kStartWidth = kScreenWidth * 2;
-constexpr int kStartHeight = kScreenHeight * 2;
-
 SDL_Window* window = nullptr;
 bool shown = false;
+bool fullscreen = false;
+// The scale the window shows the screen at when it is not fullscreen: what it goes back to
+// and what the next start remembers.
+int32_t windowedScale = 1;
 // The pen went down on the device screen and has not been lifted yet; where it was last.
 bool penDown = false;
 int32_t penX = 0;
@@ -110,10 +112,12 @@ uint32_t Modifiers(Uint16 mod) {
 
 void DrawInto(SDL_Surface* surface, const Screen& screen) {
     const Placement place = PlaceScreen(surface->w, surface->h);
+    const uint32_t background = fullscreen ? shared::kFullscreenBackground : shared::kBackground;
     const SDL_PixelFormat* f = surface->format;
     if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
         SDL_LockSurface(surface);
-        DrawScaled(screen, place, surface->pixels, surface->w, surface->h, surface->pitch);
+        DrawScaled(screen, place, surface->pixels, surface->w, surface->h, surface->pitch,
+                   background);
         SDL_UnlockSurface(surface);
         return;
     }
@@ -123,9 +127,17 @@ void DrawInto(SDL_Surface* surface, const Screen& screen) {
     if (staging == nullptr) {
         return;
     }
-    DrawScaled(screen, place, staging->pixels, staging->w, staging->h, staging->pitch);
+    DrawScaled(screen, place, staging->pixels, staging->w, staging->h, staging->pitch, background);
     SDL_BlitSurface(staging, nullptr, surface, nullptr);
     SDL_FreeSurface(staging);
+}
+
+// F11: the device screen alone on the display, at the largest whole scale that fits,
+// centred on black; and back to the window as it was.
+void ToggleFullscreen() {
+    if (!fullscreen) windowedScale = CurrentPlacement().scale;
+    const Uint32 flags = fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window, flags) == 0) fullscreen = !fullscreen;
 }
 
 // Hands one SDL event to the window system; true when it became input.
@@ -172,6 +184,14 @@ bool Deliver(const SDL_Event& event, bool* presentAgain) {
         return true;
     }
     case SDL_KEYDOWN:
+        // F11 is the window's own: fullscreen and back, once a press.
+        if (event.key.keysym.sym == SDLK_F11) {
+            if (event.key.repeat == 0) {
+                ToggleFullscreen();
+                *presentAgain = true;
+            }
+            return false;
+        }
         return shared::keys::Deliver(VirtualKey(event.key.keysym.sym), Modifiers(event.key.keysym.mod),
                                      event.key.repeat != 0);
     case SDL_QUIT:
@@ -387,8 +407,18 @@ bool Start() {
         SDL_Quit();
         return false;
     }
-    window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              kStartWidth, kStartHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    // Made at its size, centred on the first display (where a new window opens), and
+    // fullscreen at once if it was so when the program last ended.
+    const WindowSettings remembered = LoadWindowSettings(WindowSettingsPath());
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    windowedScale = ChooseWindowScale(usable.w, usable.h, remembered.scale);
+    fullscreen = remembered.fullscreen;
+    window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(0), kScreenWidth * windowedScale,
+                              kScreenHeight * windowedScale,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
+                                  (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window == nullptr) {
         std::fprintf(stderr, "korvane: cannot open a window: %s\n", SDL_GetError());
         SDL_Quit();
@@ -412,6 +442,11 @@ bool Start() {
 void Stop() {
     if (window == nullptr) {
         return;
+    }
+    // Only a window the player has seen is remembered (not a second copy's, say).
+    if (shown) {
+        if (!fullscreen) windowedScale = CurrentPlacement().scale;
+        SaveWindowSettings(WindowSettingsPath(), WindowSettings{windowedScale, fullscreen});
     }
     SetBackend(nullptr);
     StopHandlingHangUp();

@@ -17,8 +17,20 @@ int32_t FloorDiv(int32_t a, int32_t b) {
 
 }  // namespace
 
+int32_t LargestScale(int32_t width, int32_t height) {
+    return std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+}
+
+int32_t StartScale(int32_t usableWidth, int32_t usableHeight) {
+    // 90 % in whole pixels, worked out in 64 bits so that no size can overflow.
+    const auto ninetyPercent = [](int32_t size) {
+        return static_cast<int32_t>(std::max<int64_t>(0, int64_t{size} * 9 / 10));
+    };
+    return LargestScale(ninetyPercent(usableWidth), ninetyPercent(usableHeight));
+}
+
 Placement PlaceScreen(int32_t windowWidth, int32_t windowHeight) {
-    int32_t scale = std::max(1, std::min(windowWidth / kScreenWidth, windowHeight / kScreenHeight));
+    const int32_t scale = LargestScale(windowWidth, windowHeight);
     return {scale, (windowWidth - kScreenWidth * scale) / 2,
             (windowHeight - kScreenHeight * scale) / 2};
 }
@@ -41,9 +53,9 @@ void ToDeviceClamped(const Placement& place, int32_t x, int32_t y, int32_t* devi
 }
 
 void DrawScaled(const Screen& screen, const Placement& place, void* target, int32_t width,
-                int32_t height, int32_t pitch) {
+                int32_t height, int32_t pitch, uint32_t backgroundColour) {
     const int32_t s = place.scale;
-    const uint32_t background = kBackground | kOpaque;
+    const uint32_t background = backgroundColour | kOpaque;
     // The visible columns of the picture, in window coordinates.
     const int32_t x0 = std::clamp(place.left, 0, width);
     const int32_t x1 = std::clamp(place.left + kScreenWidth * s, x0, width);

@@ -10,6 +10,7 @@ cover_pid=
 cleanup() {
     [[ -n $korvane_pid ]] && kill -TERM "$korvane_pid" 2>/dev/null || true
     [[ -n $cover_pid ]] && kill -TERM "$cover_pid" 2>/dev/null || true
+    [[ -n $wm_pid ]] && kill -TERM "$wm_pid" 2>/dev/null || true
     [[ -n $xvfb_pid ]] && kill -TERM "$xvfb_pid" 2>/dev/null || true
     [[ -n $xvfb_pid ]] && wait "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
@@ -45,14 +46,23 @@ chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH
 
 # Starts an X server on a free display number, chosen by the server itself so parallel
-# runs do not collide.
+# runs do not collide; its screen is 1024 x 768 unless a size is given.
 start_x() {
     mkfifo "$work/displayfd"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     local display
     read -r -t 20 display <"$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=:$display
+}
+
+# Starts a window manager on the X server, for what only a window manager does (fullscreen,
+# for one); its own settings stay in the work folder.
+wm_pid=
+start_wm() {
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    await 10 "the window manager to start" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
 }
 
 # Starts the program in the background; its stderr goes to $work/stderr.

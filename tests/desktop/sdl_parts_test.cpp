@@ -1,17 +1,21 @@
 // The desktop back end's parts that need no window: where the picture goes in a window of
-// any size, where a pointer lands on the device screen, where data files are found, which
-// sound files play, and how the running copy takes requests to raise its window.
+// any size, the size a window opens at and what it remembers, where a pointer lands on the
+// device screen, where data files are found, which sound files play, and how the running
+// copy takes requests to raise its window.
 #include "platform/sdl/audio.h"
 #include "platform/sdl/data_files.h"
 #include "platform/sdl/single_copy.h"
+#include "platform/sdl/window_settings.h"
 #include "platform/shared/screen_placement.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -51,6 +55,48 @@ TEST(PlaceScreen, TakesTheLargestWholeScaleThatFitsAndCentres) {
         EXPECT_EQ(p.scale, c.expected.scale) << c.width << "x" << c.height;
         EXPECT_EQ(p.left, c.expected.left) << c.width << "x" << c.height;
         EXPECT_EQ(p.top, c.expected.top) << c.width << "x" << c.height;
+    }
+}
+
+TEST(StartScale, TheLargestWholeScaleWithinNinetyPercentOfTheUsableArea) {
+    struct Case {
+        int32_t width, height, scale;
+    };
+    const Case cases[] = {
+        {1024, 768, 2},    // 90 % of 768 is 691: two device heights, not three
+        {2560, 1600, 4},   // 1440 high: 4.5 device heights
+        {3840, 2160, 6},   // 1944 high: 6.07
+        {1920, 1080, 3},
+        {1280, 1066, 2},   // 959 high: one pixel short of 3 x 320
+        {1280, 1067, 3},   // 960 high: exactly 3 x 320
+        {800, 600, 1},
+        {240, 320, 1},     // the device screen's own size: at least 1
+        {0, 0, 1},
+        {-5, 100000, 1},
+        {INT32_MAX, INT32_MAX, 6039797},  // no overflow on any size
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StartScale(c.width, c.height), c.scale) << c.width << "x" << c.height;
+    }
+}
+
+TEST(ChooseWindowScale, TheRememberedScaleWhileItFitsTheDisplay) {
+    struct Case {
+        int32_t width, height, remembered, scale;
+    };
+    const Case cases[] = {
+        {2560, 1600, 0, 4},   // nothing remembered: the start scale
+        {2560, 1600, 3, 3},   // remembered, and it fits
+        {2560, 1600, 5, 5},   // more than the start scale, but the display has room
+        {2560, 1600, 6, 5},   // no room for 6 x 320: the largest that fits
+        {1024, 768, 9, 2},
+        {1024, 768, 1, 1},
+        {0, 0, 0, 2},         // no display size known: twice the device screen
+        {0, 0, 7, 7},         // or what was remembered
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChooseWindowScale(c.width, c.height, c.remembered), c.scale)
+            << c.width << "x" << c.height << " remembering " << c.remembered;
     }
 }
 
@@ -149,6 +195,18 @@ TEST(DrawScaled, EveryWindowPixelShowsItsDevicePixelOrTheBackground) {
     }
 }
 
+TEST(DrawScaled, FullscreenSurroundsTheScreenWithBlack) {
+    const auto screen = PatternScreen();
+    const int32_t width = 1024;
+    const int32_t height = 768;
+    std::vector<uint32_t> target(static_cast<size_t>(width) * height, 0xDEADBEEF);
+    const Placement place = PlaceScreen(width, height);
+    DrawScaled(*screen, place, target.data(), width, height, width * 4, kFullscreenBackground);
+    EXPECT_EQ(target[0], 0xFF000000u);
+    EXPECT_EQ(target[static_cast<size_t>(height) * width - 1], 0xFF000000u);
+    EXPECT_EQ(target[static_cast<size_t>(place.top) * width + place.left], screen->At(0, 0) | 0xFF000000);
+}
+
 // ---------------------------------------------------------------------------------------
 // Data files
 
@@ -217,6 +275,92 @@ TEST(DataFile, OnlyPlainNamesReachTheFolder) {
         EXPECT_EQ(FileIn("/d", c.name), c.path);
         EXPECT_EQ(IsPlainFileName(c.name), *c.path != '\0');
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// The window's remembered size
+
+TEST(WindowSettings, ReadBackAsWritten) {
+    const WindowSettings cases[] = {{1, false}, {3, true}, {kMaxRememberedScale, false}, {0, true}};
+    for (const WindowSettings& written : cases) {
+        const WindowSettings read = ParseWindowSettings(FormatWindowSettings(written));
+        EXPECT_EQ(read.scale, written.scale);
+        EXPECT_EQ(read.fullscreen, written.fullscreen);
+    }
+}
+
+TEST(WindowSettings, AnythingDamagedMeansTheDefaults) {
+    const char* damaged[] = {
+        "scale=0\n",  "scale=65\n",        "scale=-3\n",       "scale=3x\n",
+        "scale=\n",   "scale 3\n",         "fullscreen=2\n",   "scale=3\nwidth=700\n",
+        "=3\n",       "scale=99999999999\n", "scale=3\r\n",   "\x01\x02\x03",
+    };
+    for (const char* text : damaged) {
+        const WindowSettings read = ParseWindowSettings(text);
+        EXPECT_EQ(read.scale, 0) << text;
+        EXPECT_FALSE(read.fullscreen) << text;
+    }
+    // A file that names only one of them keeps the default for the other.
+    EXPECT_EQ(ParseWindowSettings("# note\n\nscale=5\n").scale, 5);
+    EXPECT_TRUE(ParseWindowSettings("fullscreen=1").fullscreen);
+}
+
+class WindowSettingsFile : public TempFolder {
+protected:
+    void TearDown() override {
+        setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+        TempFolder::TearDown();
+    }
+
+private:
+    const std::string config_ = std::getenv("XDG_CONFIG_HOME");
+};
+
+TEST_F(WindowSettingsFile, SavedAndLoadedInTheConfigFolder) {
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    const std::string path = WindowSettingsPath();
+    EXPECT_EQ(path, (dir / "korvane" / "window.conf").string());
+    EXPECT_EQ(LoadWindowSettings(path).scale, 0);  // missing: the defaults
+
+    ASSERT_TRUE(SaveWindowSettings(path, WindowSettings{4, true}));
+    const WindowSettings read = LoadWindowSettings(path);
+    EXPECT_EQ(read.scale, 4);
+    EXPECT_TRUE(read.fullscreen);
+    // Nothing left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "korvane"), fs::directory_iterator()), 1);
+
+    // A relative XDG_CONFIG_HOME is not taken: the home folder's .config is.
+    setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    const std::string home = std::getenv("HOME");
+    EXPECT_EQ(WindowSettingsPath(), home + "/.config/korvane/window.conf");
+}
+
+TEST_F(WindowSettingsFile, OnlyASmallRegularFileIsRead) {
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(LoadWindowSettings(fifo.string()).scale, 0);  // and it did not wait for a writer
+    EXPECT_EQ(LoadWindowSettings(dir.string()).scale, 0);   // a folder
+
+    std::string large = "scale=3\n";
+    large += std::string(5000, '#');
+    Write("large", std::vector<uint8_t>(large.begin(), large.end()));
+    EXPECT_EQ(LoadWindowSettings((dir / "large").string()).scale, 0);
+
+    const std::string good = "scale=3\n";
+    Write("good", std::vector<uint8_t>(good.begin(), good.end()));
+    EXPECT_EQ(LoadWindowSettings((dir / "good").string()).scale, 3);
+}
+
+TEST_F(WindowSettingsFile, AFailedSaveLeavesTheOldFileAndSaysSo) {
+    const std::string path = (dir / "window.conf").string();
+    ASSERT_TRUE(SaveWindowSettings(path, WindowSettings{3, false}));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveWindowSettings((dir / "missing" / "window.conf").string(), WindowSettings{5, true}));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot save the window's size in " + (dir / "missing").string()),
+              std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(LoadWindowSettings(path).scale, 3);
 }
 
 // ---------------------------------------------------------------------------------------

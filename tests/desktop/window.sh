@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program in a real X window (Xvfb), driven the way a desktop drives it.
-# Usage: window.sh CASE KORVANE TOOLS
+# Usage: window.sh CASE KORVANE TOOLS [SCREENSHOTS]
 #   close      the window appears at 480 x 640 showing the device screen at scale 2; after a
 #              resize the picture is at the largest whole scale that fits, centred; the
 #              close button ends the program with 0
@@ -8,6 +8,11 @@
 #   nodisplay  with no display the program says so and exits 1
 #   help       F1 opens the help document from the data folder with the desktop's opener,
 #              again at every press
+#   large      on a 2560 x 1600 display the window opens at 960 x 1280 (scale 4)
+#   fullscreen F11 shows the device screen alone on the display, at the largest whole scale
+#              that fits, centred on black; F11 again brings the window back as it was
+#   remembered the next start opens at the scale and in the fullscreen state the last one
+#              ended with; a damaged settings file means the defaults
 set -euo pipefail
 
 case_name=$1
@@ -23,7 +28,12 @@ if [[ $case_name == nodisplay ]]; then
     exit 0
 fi
 
-start_x
+case $case_name in
+large) start_x 2560x1600 ;;
+remembered) start_x 2560x1600 && start_wm ;;
+fullscreen) start_x && start_wm ;;
+*) start_x ;;
+esac
 start_korvane
 await_window
 
@@ -40,6 +50,33 @@ expect_screen_at() {
                  "$right $((line - 1)) ffffff" "$right $((line + scale)) ffffff"; do
         expect_pixel $point
     done
+}
+
+settings_file=$XDG_CONFIG_HOME/korvane/window.conf
+shots=${4:-$work}
+mkdir -p "$shots"
+
+window_size_is() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [[ $WIDTH == "$1" && $HEIGHT == "$2" ]]
+}
+
+expect_size() {
+    window_size_is "$1" "$2" || fail "window is ${WIDTH}x$HEIGHT, expected $1x$2"
+}
+
+# The settings file holds these lines (besides its comment).
+expect_settings() {
+    [[ -f $settings_file ]] || fail "no $settings_file"
+    local line
+    for line in "$@"; do
+        grep -qx "$line" "$settings_file" || fail "$settings_file lacks '$line': $(cat "$settings_file")"
+    done
+}
+
+restart() {
+    start_korvane
+    await_window
 }
 
 case $case_name in
@@ -91,6 +128,68 @@ help)
     [[ $(sed -n 2p "$opened") == "$help" ]] || fail "F1 opened '$(sed -n 2p "$opened")' the second time"
     "$tools/xclose" "$window" || fail "could not send the close request"
     expect_exit 0
+    ;;
+large)
+    expect_size 960 1280
+    await_pixel 0 184 000000
+    expect_screen_at 0 0 4
+    "$tools/xclose" "$window" || fail "could not send the close request"
+    expect_exit 0
+    ;;
+fullscreen)
+    expect_size 480 640
+    await_pixel 0 92 000000
+    xdotool windowfocus --sync "$window"
+    xdotool key F11
+    await 10 "the window to fill the display" window_size_is 1024 768
+    await_pixel 0 0 000000
+    expect_screen_at 272 64 2
+    for point in "271 64 000000" "272 63 000000" "752 703 000000" "1023 767 000000"; do
+        expect_pixel $point
+    done
+    shoot fullscreen
+    xdotool key F11
+    await 10 "the window to come back" window_size_is 480 640
+    await_pixel 0 92 000000
+    expect_screen_at 0 0 2
+    "$tools/xclose" "$window" || fail "could not send the close request"
+    expect_exit 0
+    expect_settings "scale=2" "fullscreen=0"
+    ;;
+remembered)
+    # Made smaller by the player: scale 3 at the next start.
+    expect_size 960 1280
+    xdotool windowmove "$window" 0 0 windowsize "$window" 800 1000
+    await_pixel 40 158 000000
+    "$tools/xclose" "$window" || fail "could not send the close request"
+    expect_exit 0
+    expect_settings "scale=3" "fullscreen=0"
+    restart
+    expect_size 720 960
+
+    # Ended fullscreen: fullscreen at the next start, and F11 brings back the scale-3 window.
+    xdotool windowfocus --sync "$window"
+    xdotool key F11
+    await 10 "the window to fill the display" window_size_is 2560 1600
+    "$tools/xclose" "$window" || fail "could not send the close request"
+    expect_exit 0
+    expect_settings "scale=3" "fullscreen=1"
+    restart
+    await 10 "the window to fill the display" window_size_is 2560 1600
+    await_pixel 0 0 000000
+    xdotool windowfocus --sync "$window"
+    xdotool key F11
+    await 10 "the window to come back" window_size_is 720 960
+    "$tools/xclose" "$window" || fail "could not send the close request"
+    expect_exit 0
+
+    # Damaged: the defaults.
+    printf 'scale=banana\n' >"$settings_file"
+    restart
+    expect_size 960 1280
+    "$tools/xclose" "$window" || fail "could not send the close request"
+    expect_exit 0
+    expect_settings "scale=4" "fullscreen=0"
     ;;
 *)
     fail "unknown case $case_name"
