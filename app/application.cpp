@@ -22,6 +22,9 @@ void ResetTransientState() {
 int32_t InitApplication(HINSTANCE instance) {
     ResetTransientState();
     ResetBoardCursor();
+    // The board can change under the cursor inside a handler too (the last pop ends the
+    // game and pauses before the score dialog): it is checked again before every picture.
+    SetKeyboardFrameCheck(KeepBoardCursorOnBoard);
     LoadGameFile();
     // A group highlighted when the program last ended is not shown again.
     if (playRecord.inGame) ClearMarks();

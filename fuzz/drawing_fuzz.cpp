@@ -277,6 +277,8 @@ void ChangeWindow() {
     case 11: {
         RECT r;
         SetKeyboardFrame(hwnd, AnyRectOrNull(r));
+        // A check that takes the frame away before the screen is shown, or none.
+        SetKeyboardFrameCheck(Flip() ? +[] { SetKeyboardFrame(nullptr, nullptr); } : nullptr);
         return;
     }
     case 12: {

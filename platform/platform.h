@@ -459,6 +459,10 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL SetKeyboardFrame(HWND hwnd, const RECT* rect);
 // TRUE while the frame is set on the window, with its rectangle in *rect (may be null).
 BOOL GetKeyboardFrame(HWND hwnd, RECT* rect);
+// A routine the window system calls, while the frame is set, just before it shows the
+// screen (before a wait or a pause), so that the frame's owner can move or remove it when
+// what it marks has changed meanwhile. Null for none.
+void SetKeyboardFrameCheck(void (*check)());
 
 // ---------------------------------------------------------------------------------------
 // Drawing

@@ -42,6 +42,9 @@ struct KeyboardFrame {
     RECT rect{};
 };
 KeyboardFrame keyboardFrame;
+// Asked before the screen is shown while a frame is set, so that its owner can move it or
+// take it away as what it marks changes, also in the middle of a handler (a pause).
+void (*keyboardFrameCheck)() = nullptr;
 // Its rings from the rectangle outwards: a white ring keeps the blue one apart from
 // whatever black lies along the rectangle's edge, and a third, blue again, makes it heavy
 // enough to find at a glance. No picture of the game uses the blue.
@@ -387,7 +390,9 @@ void MarkScreenChanged() { screenChanged = true; }
 
 void PresentIfChanged() {
     Backend* backend = GetBackend();
-    if (backend == nullptr || !screenChanged) return;
+    if (backend == nullptr) return;
+    if (keyboardFrame.hwnd != nullptr && keyboardFrameCheck != nullptr) keyboardFrameCheck();
+    if (!screenChanged) return;
     screenChanged = false;
     backend->Present(ComposeScreen());
 }
@@ -419,6 +424,7 @@ void ResetWindows() {
     screenChanged = true;
     keyboardCues = false;
     keyboardFrame = KeyboardFrame{};
+    keyboardFrameCheck = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -463,6 +469,8 @@ BOOL SetKeyboardFrame(HWND hwnd, const RECT* rect) {
     keyboardFrame = now;
     return TRUE;
 }
+
+void SetKeyboardFrameCheck(void (*check)()) { keyboardFrameCheck = check; }
 
 BOOL GetKeyboardFrame(HWND hwnd, RECT* rect) {
     if (hwnd == nullptr || hwnd != keyboardFrame.hwnd || LookupWindow(hwnd) == nullptr) return FALSE;

@@ -360,6 +360,33 @@ TEST_F(KeyboardTest, TheCursorHidesWhileNoGameIsInProgressAndReturnsWithTheNextA
     EXPECT_EQ(Run(), 0);
 }
 
+TEST_F(KeyboardTest, TheCursorIsGoneFromThePictureAsSoonAsTheLastPopEndsTheGame) {
+    PrepareSaveFile([] {
+        preferences.showStartupDemo = 0;
+        StartNewGame();
+        // After the A pair, four bubbles of four kinds are left: no move, and no high score,
+        // so the game pauses on "Game Over!" before its score dialog.
+        testing_support::SetElevenByElevenBoard({"AAB", "CDE"});
+        statsTable.entries[STYLE_STANDARD].highScore = 1000;
+    });
+    Press(VK_DOWN, 10);
+    Press(VK_RETURN, 2);
+    bool paused = false;
+    headless::WhilePaused([&] {
+        paused = true;
+        EXPECT_EQ(playRecord.inGame, 0);
+        EXPECT_EQ(CursorNow(), kHidden);
+        EXPECT_EQ(ForeignPixels(), 0);
+        EXPECT_TRUE(SameScreen(headless::LastPresented(), headless::ScreenNow()))
+            << "the picture shown during the pause has no cursor";
+    });
+    Press(VK_ESCAPE);
+    headless::Close();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(headless::Sleeps(), std::vector<uint32_t>{150});
+}
+
 TEST_F(KeyboardTest, EnterWithoutTheCursorShownTapsNothing) {
     PrepareBoard(kMixedBoard);
     std::vector<uint8_t> records;
