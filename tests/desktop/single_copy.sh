@@ -72,7 +72,8 @@ await 10 "the killed copy's window to go" eval '! xdotool search --name "^Korvan
 # So the next start is the one copy again: its own window, and a normal end.
 start_korvane
 await_window
-[[ $window != "$old_window" ]] || fail "the killed copy's window is still there"
+# The X server may give the new window the killed one's id again: the process tells them apart.
+[[ $(xdotool getwindowpid "$window") != "$program_pid" ]] || fail "the killed copy's window is still there"
 await_pixel 0 92 000000
 "$tools/xclose" "$window" || fail "could not send the close request"
 expect_exit 0
