@@ -1,6 +1,10 @@
 # The generators the build runs on the build machine (tools/). A cross build, such as the
 # web page's, has no compiler for this machine: it takes them from a native build folder
 # given as KORVANE_HOST_TOOLS, which exports them.
+# The sound files korvane_make_sounds writes, by name: what the program plays.
+set(KORVANE_SOUND_NAMES
+  kvrn_pop.wav kvrn_woopop.wav kvrn_end.wav kvrn_highscore.wav kvrn_undo.wav default.wav)
+
 if(CMAKE_CROSSCOMPILING)
   if(NOT EXISTS ${KORVANE_HOST_TOOLS}/korvane_generators.cmake)
     message(FATAL_ERROR "A cross build needs -DKORVANE_HOST_TOOLS=<a native build folder that has been built>")
