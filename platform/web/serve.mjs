@@ -14,6 +14,7 @@ const types = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.wav': 'audio/wav',
+  '.ico': 'image/vnd.microsoft.icon',
 };
 
 function reply(response, status, type, body) {
