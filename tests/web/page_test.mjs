@@ -45,12 +45,22 @@ async function startServer() {
   return { server, url: line.toString().trim() };
 }
 
-const profile = mkdtempSync(join(tmpdir(), 'korvane-chromium-'));
+// The browser's profile, and a home and XDG folders of its own: nothing of whoever runs the
+// tests is read or written.
+const root = mkdtempSync(join(tmpdir(), 'korvane-chromium-'));
+const home = join(root, 'home');
+const runtime = join(root, 'runtime');
+mkdirSync(home);
+mkdirSync(runtime, { mode: 0o700 });
 const { server, url } = await startServer();
 const browser = await puppeteer.launch({
   executablePath: process.env.KORVANE_CHROMIUM || '/usr/bin/chromium',
   headless: true,
-  userDataDir: profile,
+  userDataDir: join(root, 'profile'),
+  env: {
+    ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, '.config'), XDG_CACHE_HOME: join(home, '.cache'),
+    XDG_DATA_HOME: join(home, '.local/share'), XDG_STATE_HOME: join(home, '.local/state'), XDG_RUNTIME_DIR: runtime,
+  },
   args: [
     '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
     '--disable-sync', '--no-first-run', '--disable-default-apps', '--disable-extensions',
@@ -475,7 +485,7 @@ try {
 } finally {
   await browser.close().catch(() => {});
   server.kill();
-  rmSync(profile, { recursive: true, force: true });
+  rmSync(root, { recursive: true, force: true });
 }
 if (failure === null && problems.length > 0) failure = new Error(problems.join('\n'));
 if (failure !== null) {
