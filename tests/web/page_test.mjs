@@ -14,7 +14,7 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { once } from 'node:events';
 
 const env = (name) => {
@@ -22,7 +22,7 @@ const env = (name) => {
   if (!value) throw new Error(`${name} is not set`);
   return value;
 };
-const require = createRequire(join(env('KORVANE_WEB_MODULES'), 'package.json'));
+const require = createRequire(join(resolve(env('KORVANE_WEB_MODULES')), 'package.json'));
 const puppeteer = require('puppeteer-core');
 const { PNG } = require('pngjs');
 
