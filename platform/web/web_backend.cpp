@@ -117,7 +117,8 @@ std::array<uint32_t, kScreenWidth * kScreenHeight> canvasPixels;
 uint64_t Now() { return static_cast<uint64_t>(emscripten_get_now()); }
 
 // The name the game gives as a file name of the site, or "" when it is not a plain one:
-// printable ASCII with no folder part and nothing a web address reads as more than a name.
+// letters, digits, ".", "-" and "_", not starting with ".": no folder part, and nothing a
+// web address reads as more than a name.
 std::string SiteFileName(const char16_t* name) {
     std::string result;
     if (name == nullptr || name[0] == u'.') return result;

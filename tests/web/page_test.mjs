@@ -207,11 +207,23 @@ function check(condition, what) {
   if (!condition) throw new Error(what);
 }
 
-async function loadFixedDeal(page, change) {
+// The fixed deal in storage (changed by `change`, if given), resumed by the page.
+async function resumeFixedDeal(page, change) {
   const bytes = Buffer.from(fixedDeal);
   if (change) change(bytes);
   await plant(page, { [STORAGE + 'korvane.dat']: bytes.toString('base64') });
   await page.goto(url);
+  await waitForGolden(page, 'resumed.png');
+}
+
+// From the resumed deal: one tap outlines the group ('highlighted'); a second pops it
+// ('popped', once its picture shows; 'tapped twice', at once).
+async function playFixedDeal(page, until, options = {}) {
+  await tap(page, tapX, tapY, options);
+  await waitForGolden(page, 'highlighted.png');
+  if (until === 'highlighted') return;
+  await tap(page, tapX, tapY, options);
+  if (until === 'popped') await waitForGolden(page, 'popped.png');
 }
 
 // --- the cases ----------------------------------------------------------------------------
@@ -262,23 +274,15 @@ const cases = {
   // back end draws the same records.
   async golden() {
     const page = await openPage();
-    await loadFixedDeal(page);
-    await waitForGolden(page, 'resumed.png');
-    await tap(page, tapX, tapY);
-    await waitForGolden(page, 'highlighted.png');
-    await tap(page, tapX, tapY);
-    await waitForGolden(page, 'popped.png');
+    await resumeFixedDeal(page);
+    await playFixedDeal(page, 'popped');
   },
 
   // A reload resumes the same board with "Welcome back!".
   async reload() {
     const page = await openPage();
-    await loadFixedDeal(page);
-    await waitForGolden(page, 'resumed.png');
-    await tap(page, tapX, tapY);
-    await waitForGolden(page, 'highlighted.png');
-    await tap(page, tapX, tapY);
-    await waitForGolden(page, 'popped.png');
+    await resumeFixedDeal(page);
+    await playFixedDeal(page, 'popped');
     await page.reload();
     await waitForGolden(page, 'popped_resumed.png');
   },
@@ -286,11 +290,8 @@ const cases = {
   // The tab closed while the pop still settles on the screen: opened again, the pop is there.
   async close_tab() {
     const page = await openPage();
-    await loadFixedDeal(page);
-    await waitForGolden(page, 'resumed.png');
-    await tap(page, tapX, tapY);
-    await waitForGolden(page, 'highlighted.png');
-    await tap(page, tapX, tapY);
+    await resumeFixedDeal(page);
+    await playFixedDeal(page, 'tapped twice');
     await page.close();
     const again = await openPage();
     await again.goto(url);
@@ -300,8 +301,7 @@ const cases = {
   // A second tab neither loads the game nor touches the save, and says why.
   async second_tab() {
     const first = await openPage();
-    await loadFixedDeal(first);
-    await waitForGolden(first, 'resumed.png');
+    await resumeFixedDeal(first);
     const before = await stored(first);
     const second = await openPage();
     const requested = [];
@@ -314,8 +314,7 @@ const cases = {
     check(JSON.stringify(await stored(second)) === JSON.stringify(before), 'the second tab changed the storage');
     // The first tab plays on.
     await first.bringToFront();
-    await tap(first, tapX, tapY);
-    await waitForGolden(first, 'highlighted.png');
+    await playFixedDeal(first, 'highlighted');
   },
 
   // A damaged save in storage is set aside under the desktop's name and the game starts as
@@ -336,17 +335,13 @@ const cases = {
   // A write the browser refuses keeps the save that was there.
   async failed_write() {
     const page = await openPage();
-    await loadFixedDeal(page);
-    await waitForGolden(page, 'resumed.png');
+    await resumeFixedDeal(page);
     const warnings = [];
     page.on('console', (message) => { if (message.type() === 'warn') warnings.push(message.text()); });
     await page.evaluate(() => {
       Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
     });
-    await tap(page, tapX, tapY);
-    await waitForGolden(page, 'highlighted.png');
-    await tap(page, tapX, tapY);
-    await waitForGolden(page, 'popped.png');
+    await playFixedDeal(page, 'popped');
     check(warnings.some((line) => line.includes('cannot keep korvane.dat')), `warnings: ${warnings}`);
     await page.reload();
     await waitForGolden(page, 'resumed.png');
@@ -360,10 +355,8 @@ const cases = {
   // none. Chromium's tasks longer than 1 ms are listed, with where Chromium posted them.
   async idle() {
     const page = await openPage();
-    await loadFixedDeal(page);
-    await waitForGolden(page, 'resumed.png');
-    await tap(page, tapX, tapY);
-    await waitForGolden(page, 'highlighted.png');
+    await resumeFixedDeal(page);
+    await playFixedDeal(page, 'highlighted');
     const client = await page.createCDPSession();
     const events = [];
     client.on('Tracing.dataCollected', (message) => events.push(...message.value));
@@ -404,8 +397,7 @@ const cases = {
   // F1 opens the help in a new tab.
   async help() {
     const page = await openPage();
-    await loadFixedDeal(page);
-    await waitForGolden(page, 'resumed.png');
+    await resumeFixedDeal(page);
     const opened = browser.waitForTarget((target) => target.url() === url + 'korvane.htm', { timeout: TIMEOUT });
     await page.keyboard.press('F1');
     const target = await opened;
@@ -416,37 +408,29 @@ const cases = {
   // The pop's cue plays through Web Audio once the first tap started it; with sounds off
   // nothing plays.
   async sound() {
-    const counting = () => {
-      window.cuesStarted = 0;
-      const start = AudioBufferSourceNode.prototype.start;
-      AudioBufferSourceNode.prototype.start = function (...args) {
-        window.cuesStarted += 1;
-        return start.apply(this, args);
-      };
+    const cuesWhenPopped = async (change) => {
+      const page = await openPage();
+      await page.evaluateOnNewDocument(() => {
+        window.cuesStarted = 0;
+        const start = AudioBufferSourceNode.prototype.start;
+        AudioBufferSourceNode.prototype.start = function (...args) {
+          window.cuesStarted += 1;
+          return start.apply(this, args);
+        };
+      });
+      await resumeFixedDeal(page, change);
+      await playFixedDeal(page, 'highlighted');
+      // The sounds load once the first tap allowed them.
+      await page.waitForFunction(() => performance.getEntriesByType('resource').filter((r) => r.name.endsWith('.wav')).length === 6, { timeout: TIMEOUT });
+      await tap(page, tapX, tapY);
+      await waitForGolden(page, 'popped.png');
+      return page;
     };
-    const page = await openPage();
-    await page.evaluateOnNewDocument(counting);
-    await loadFixedDeal(page);
-    await waitForGolden(page, 'resumed.png');
-    await tap(page, tapX, tapY);
-    await waitForGolden(page, 'highlighted.png');
-    // The sounds load once the first tap allowed them.
-    await page.waitForFunction(() => performance.getEntriesByType('resource').filter((r) => r.name.endsWith('.wav')).length === 6, { timeout: TIMEOUT });
-    await tap(page, tapX, tapY);
-    await waitForGolden(page, 'popped.png');
-    await page.waitForFunction(() => window.cuesStarted > 0, { timeout: TIMEOUT });
-    await page.close();
-
-    const quiet = await openPage();
-    await quiet.evaluateOnNewDocument(counting);
+    const loud = await cuesWhenPopped();
+    await loud.waitForFunction(() => window.cuesStarted > 0, { timeout: TIMEOUT });
+    await loud.close();
     // playSounds is the first word of the preferences, at byte 12,132.
-    await loadFixedDeal(quiet, (bytes) => bytes.writeInt32LE(0, 12132));
-    await waitForGolden(quiet, 'resumed.png');
-    await tap(quiet, tapX, tapY);
-    await waitForGolden(quiet, 'highlighted.png');
-    await quiet.waitForFunction(() => performance.getEntriesByType('resource').filter((r) => r.name.endsWith('.wav')).length === 6, { timeout: TIMEOUT });
-    await tap(quiet, tapX, tapY);
-    await waitForGolden(quiet, 'popped.png');
+    const quiet = await cuesWhenPopped((bytes) => bytes.writeInt32LE(0, 12132));
     check((await quiet.evaluate(() => window.cuesStarted)) === 0, 'a cue played with sounds off');
   },
 
@@ -454,8 +438,7 @@ const cases = {
   // largest whole factor that fits, centred, pixelated; touch taps play; a resize fits again.
   async phone() {
     const page = await openPage({ width: 390, height: 844, ratio: 3, touch: true });
-    await loadFixedDeal(page);
-    await waitForGolden(page, 'resumed.png');
+    await resumeFixedDeal(page);
     const fit = () => page.evaluate(() => {
       const canvas = document.getElementById('screen');
       const r = canvas.getBoundingClientRect();
@@ -465,8 +448,7 @@ const cases = {
     // 1170 x 2532 device pixels: scale 4, 960 x 1280, at (105, 626).
     let placed = await fit();
     check(JSON.stringify(placed) === JSON.stringify([105, 626, 960, 1280, 'pixelated', true]), `placed at ${placed}`);
-    await tap(page, tapX, tapY, { touch: true });
-    await waitForGolden(page, 'highlighted.png');
+    await playFixedDeal(page, 'highlighted', { touch: true });
     await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
     // 2532 x 1170: scale 3, 720 x 960, at (906, 105).
     await page.waitForFunction(() => Math.round(document.getElementById('screen').getBoundingClientRect().width * devicePixelRatio) === 720, { timeout: TIMEOUT });
