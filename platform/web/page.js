@@ -172,7 +172,9 @@ var Korvane = (function () {
     event.preventDefault();
     if (event.repeat) return;
     startAudio();
-    push(KEY, 0, 0, virtualKey);
+    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+      (event.metaKey ? 8 : 0);
+    push(KEY, modifiers, 0, virtualKey);
   });
   window.addEventListener('resize', pushViewport);
   window.addEventListener('focus', function () { push(FOCUS, 0, 0, 1); });

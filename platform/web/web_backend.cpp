@@ -27,7 +27,7 @@ enum HostEventKind : int32_t {
     kPointerMove = 2,   // x, y; value 1 when the pen is held down
     kPointerUp = 3,     // x, y
     kPointerCancel = 4, // the browser took the pointer over, or it left with no button held
-    kKey = 5,           // value: virtual key
+    kKey = 5,           // value: virtual key; x: modifier keys held (1 Shift, 2 Ctrl, 4 Alt, 8 Meta)
     kViewport = 6,      // x, y: the viewport's size in device pixels
     kFocus = 7,         // value 1 gained, 0 lost
     kPointerLeave = 8,  // the pointer left the page, or another button went down: no rest
@@ -41,7 +41,8 @@ struct HostEvent {
 };
 
 // The browser's keys the program hears, by KeyboardEvent.code, and the virtual key each
-// becomes. More keys, and modifier flags, are added here.
+// becomes; every other key stays the browser's. More keys are added here, and the modifier
+// keys each event carries (kKey) are at hand for when the window system takes them.
 struct KeyName {
     const char* code;
     UINT virtualKey;
