@@ -7,7 +7,7 @@
 #   sigterm    SIGTERM ends the program the normal way, with 0
 #   nodisplay  with no display the program says so and exits 1
 #   help       F1 opens the help document from the data folder with the desktop's opener,
-#              again at every press
+#              again at every press, in the player's environment
 set -euo pipefail
 
 case_name=$1
@@ -86,6 +86,7 @@ help)
     xdotool key F1
     await 10 "the help document to be opened" test -s "$opened"
     [[ $(cat "$opened") == "$help" ]] || fail "F1 opened '$(cat "$opened")', expected $help"
+    [[ $(cat "$compose") == unset ]] || fail "the help viewer got XCOMPOSEFILE=$(cat "$compose")"
     xdotool key F1
     await 10 "the help document to be opened again" eval '[[ $(wc -l <"$opened") -eq 2 ]]'
     [[ $(sed -n 2p "$opened") == "$help" ]] || fail "F1 opened '$(sed -n 2p "$opened")' the second time"
