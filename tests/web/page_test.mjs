@@ -188,14 +188,18 @@ function regionOf(pixels, top, bottom) {
   return pixels.subarray(top * WIDTH * 4, bottom * WIDTH * 4);
 }
 
-// A tap at a device pixel, by mouse or by touch, wherever the canvas sits.
-async function tap(page, x, y, { touch = false } = {}) {
+// The page point in the middle of a device pixel, wherever the canvas sits.
+async function pagePoint(page, x, y) {
   const rect = await page.evaluate(() => {
     const r = document.getElementById('screen').getBoundingClientRect();
     return { left: r.left, top: r.top, scale: r.width / 240 };
   });
-  const px = rect.left + (x + 0.5) * rect.scale;
-  const py = rect.top + (y + 0.5) * rect.scale;
+  return [rect.left + (x + 0.5) * rect.scale, rect.top + (y + 0.5) * rect.scale];
+}
+
+// A tap at a device pixel, by mouse or by touch.
+async function tap(page, x, y, { touch = false } = {}) {
+  const [px, py] = await pagePoint(page, x, y);
   if (touch) {
     await page.touchscreen.tap(px, py);
   } else {
@@ -232,6 +236,8 @@ const cases = {
   // "Welcome to Korvane!"; the first run is saved at once.
   async first_visit() {
     const page = await openPage();
+    const requested = [];
+    page.on('request', (request) => requested.push(request.url()));
     await page.goto(url);
     check((await page.title()) === 'Korvane', 'the page is not titled "Korvane"');
     await waitForCanvas(page, 'the startup demo', boardHasBubbles);
@@ -239,6 +245,23 @@ const cases = {
     const saved = await stored(page);
     check(Object.keys(saved).join() === STORAGE + 'korvane.dat', `stored: ${Object.keys(saved)}`);
     check(Buffer.from(saved[STORAGE + 'korvane.dat'], 'base64').length === 12988, 'the stored save is not 12,988 bytes');
+    const elsewhere = requested.filter((address) => !address.startsWith(url));
+    check(elsewhere.length === 0, `the page fetched from elsewhere: ${elsewhere}`);
+  },
+
+  // A touch held still on a command bar button shows its tooltip; lifted, the tooltip goes
+  // and the button does its work (New Game deals a board).
+  async hold_tooltip() {
+    const page = await openPage({ touch: true });
+    await page.goto(url);
+    const before = await waitForGolden(page, 'first_visit.png');
+    // The tooltip comes up below the button, over the info line.
+    const infoLine = (pixels) => regionOf(pixels, 26, 46);
+    await page.touchscreen.touchStart(...(await pagePoint(page, ...NEW_GAME)));
+    await waitForCanvas(page, 'the tooltip of the held button', (pixels) => !infoLine(pixels).equals(infoLine(before)));
+    await page.touchscreen.touchEnd();
+    await waitForCanvas(page, 'the tooltip gone and a dealt board', (pixels) =>
+      infoLine(pixels).equals(infoLine(before)) && boardHasBubbles(pixels));
   },
 
   // New Game deals a board; a tap outlines a group, a second tap pops it and the score
