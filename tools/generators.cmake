@@ -1,6 +1,23 @@
 # The generators the build runs on the build machine (tools/). A cross build, such as the
 # web page's, has no compiler for this machine: it takes them from a native build folder
 # given as KORVANE_HOST_TOOLS, which exports them.
+# The sound files korvane_make_sounds writes, by name: what the program plays.
+set(KORVANE_SOUND_NAMES
+  kvrn_pop.wav kvrn_woopop.wav kvrn_end.wav kvrn_highscore.wav kvrn_undo.wav default.wav)
+
+# Synthesises the sound files into DIR at build time; OUT names them for a target's DEPENDS.
+function(korvane_sound_files dir out)
+  list(TRANSFORM KORVANE_SOUND_NAMES PREPEND ${dir}/ OUTPUT_VARIABLE files)
+  add_custom_command(
+    OUTPUT ${files}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND korvane_make_sounds ${dir}
+    DEPENDS korvane_make_sounds
+    COMMENT "Synthesising the sound files"
+    VERBATIM)
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
 if(CMAKE_CROSSCOMPILING)
   if(NOT EXISTS ${KORVANE_HOST_TOOLS}/korvane_generators.cmake)
     message(FATAL_ERROR "A cross build needs -DKORVANE_HOST_TOOLS=<a native build folder that has been built>")

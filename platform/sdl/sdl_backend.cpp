@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -382,6 +383,26 @@ bool ShowsOnADisplay() {
     return requested != nullptr && name == requested;
 }
 
+// SDL_Init opens the X input method, which reads the locale's whole compose table: most of
+// the program's work before its first picture (about 48 of 76 million instructions here,
+// callgrind). The game takes no text, only keys, so the table is left out while SDL starts;
+// the variable is put back at once, so programs started later (the help viewer) get the
+// player's own.
+bool InitVideoWithoutComposeTable() {
+    constexpr char kVariable[] = "XCOMPOSEFILE";
+    const char* own = std::getenv(kVariable);
+    const std::string saved = own != nullptr ? own : "";
+    const bool had = own != nullptr;
+    setenv(kVariable, "/dev/null", 1);
+    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (had) {
+        setenv(kVariable, saved.c_str(), 1);
+    } else {
+        unsetenv(kVariable);
+    }
+    return started;
+}
+
 }  // namespace
 
 bool Start() {
@@ -398,7 +419,7 @@ bool Start() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Korvane");
     TolerateStrayWakeupErrors();
     SaveWhenTheDisplayGoes();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (!InitVideoWithoutComposeTable()) {
         std::fprintf(stderr, "korvane: cannot open a window: %s\n", SDL_GetError());
         return false;
     }

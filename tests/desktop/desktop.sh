@@ -38,9 +38,14 @@ export SDL_AUDIODRIVER=dummy
 # Help opens with the desktop's opener: this one only writes down what it was asked to open.
 mkdir "$work/bin"
 opened=$work/opened
+# It also writes down the compose table it would read (XCOMPOSEFILE, "unset" when there is
+# none), which is the player's: none here.
+compose=$work/compose
+unset XCOMPOSEFILE
 cat >"$work/bin/xdg-open" <<EOF
 #!/bin/sh
 echo "\$*" >>"$opened"
+echo "\${XCOMPOSEFILE-unset}" >>"$compose"
 EOF
 chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH

@@ -7,7 +7,7 @@
 #   sigterm    SIGTERM ends the program the normal way, with 0
 #   nodisplay  with no display the program says so and exits 1
 #   help       F1 opens the help document from the data folder with the desktop's opener,
-#              again at every press
+#              again at every press, in the player's environment
 #   large      on a 2560 x 1600 display the window opens at 960 x 1280 (scale 4)
 #   fullscreen F11 shows the device screen alone on the display, at the largest whole scale
 #              that fits, centred on black; F11 again brings the window back as it was
@@ -123,6 +123,7 @@ help)
     xdotool key F1
     await 10 "the help document to be opened" test -s "$opened"
     [[ $(cat "$opened") == "$help" ]] || fail "F1 opened '$(cat "$opened")', expected $help"
+    [[ $(cat "$compose") == unset ]] || fail "the help viewer got XCOMPOSEFILE=$(cat "$compose")"
     xdotool key F1
     await 10 "the help document to be opened again" eval '[[ $(wc -l <"$opened") -eq 2 ]]'
     [[ $(sed -n 2p "$opened") == "$help" ]] || fail "F1 opened '$(sed -n 2p "$opened")' the second time"

@@ -1,0 +1,26 @@
+// The least a page of ours costs, as Korvane's page is built: an emscripten program that
+// fills a 240 x 320 canvas once, shown at the page's scale, then does nothing. bench/run
+// measures Korvane's page against it.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <vector>
+
+// clang-format off
+EM_JS(void, floor_present, (const uint8_t* rgba, int32_t width, int32_t height), {
+    const canvas = document.getElementById('screen');
+    canvas.width = width;
+    canvas.height = height;
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    canvas.getContext('2d', { alpha: false }).putImageData(new ImageData(pixels, width, height), 0, 0);
+});
+// clang-format on
+
+int main() {
+    constexpr int32_t kWidth = 240;
+    constexpr int32_t kHeight = 320;
+    // 0x336699, as the desktop floor fills its window.
+    std::vector<uint32_t> pixels(kWidth * kHeight, 0xFF996633u);
+    floor_present(reinterpret_cast<const uint8_t*>(pixels.data()), kWidth, kHeight);
+    return 0;
+}

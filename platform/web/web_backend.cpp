@@ -1,0 +1,311 @@
+#include "platform/web/web_backend.h"
+
+#include "platform/backend.h"
+#include "platform/shared/pacing.h"
+#include "platform/shared/rest_timer.h"
+#include "platform/shared/screen_placement.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace plat::web {
+
+namespace {
+
+namespace pacing = shared::pacing;
+namespace rest_timer = shared::rest_timer;
+using shared::Placement;
+
+// What the page queues for the program (page.js keeps the same numbers).
+enum HostEventKind : int32_t {
+    kNone = 0,
+    kPointerDown = 1,   // x, y: viewport point in device pixels
+    kPointerMove = 2,   // x, y; value 1 when the pen is held down
+    kPointerUp = 3,     // x, y
+    kPointerCancel = 4, // the browser took the pointer over, or it left with no button held
+    kKey = 5,           // value: virtual key; x: modifier keys held (1 Shift, 2 Ctrl, 4 Alt, 8 Meta)
+    kViewport = 6,      // x, y: the viewport's size in device pixels
+    kFocus = 7,         // value 1 gained, 0 lost
+    kPointerLeave = 8,  // the pointer left the page, or another button went down: no rest
+};
+
+struct HostEvent {
+    int32_t kind;
+    int32_t x;
+    int32_t y;
+    int32_t value;
+};
+
+// The browser's keys the program hears, by KeyboardEvent.code, and the virtual key each
+// becomes; every other key stays the browser's. More keys are added here, and the modifier
+// keys each event carries (kKey) are at hand for when the window system takes them.
+struct KeyName {
+    const char* code;
+    UINT virtualKey;
+};
+constexpr std::array<KeyName, 4> kKeys{{
+    {"F1", VK_F1},
+    {"Enter", VK_RETURN},
+    {"NumpadEnter", VK_RETURN},
+    {"Escape", VK_ESCAPE},
+}};
+
+// clang-format off
+EM_JS(void, korvane_add_key, (const char* code, int32_t virtualKey), {
+    Korvane.addKey(UTF8ToString(code), virtualKey);
+});
+EM_JS(void, korvane_restore, (const char* folder), {
+    Korvane.restore(UTF8ToString(folder));
+});
+EM_JS(void, korvane_persist, (const char* folder), {
+    Korvane.persist(UTF8ToString(folder));
+});
+// Waits until the page queues an event, or the timeout passes (-1: no timeout).
+EM_JS(void, korvane_wait, (int32_t timeout), {
+    Asyncify.handleSleep(function(wakeUp) { Korvane.wait(timeout, wakeUp); });
+});
+// Gives the browser its turn for a while (at once while the page is hidden or going).
+EM_JS(void, korvane_pause, (int32_t milliseconds), {
+    Asyncify.handleSleep(function(wakeUp) { Korvane.pause(milliseconds, wakeUp); });
+});
+EM_JS(int32_t, korvane_take_event, (HostEvent* event), {
+    return Korvane.takeEvent(event >> 2);
+});
+EM_JS(void, korvane_present, (const uint8_t* rgba, int32_t width, int32_t height), {
+    Korvane.present(rgba, width, height);
+});
+EM_JS(void, korvane_place, (int32_t width, int32_t height, int32_t scale, int32_t left, int32_t top), {
+    Korvane.place(width, height, scale, left, top);
+});
+// The viewport's size in device pixels, as a kViewport event.
+EM_JS(void, korvane_viewport, (HostEvent* event), {
+    Korvane.viewport(event >> 2);
+});
+EM_JS(uint32_t, korvane_random, (), {
+    return crypto.getRandomValues(new Uint32Array(1))[0];
+});
+EM_JS(int32_t, korvane_play_sound, (const char* name), {
+    return Korvane.playSound(UTF8ToString(name)) ? 1 : 0;
+});
+EM_JS(int32_t, korvane_open_document, (const char* name), {
+    return Korvane.openDocument(UTF8ToString(name)) ? 1 : 0;
+});
+EM_JS(void, korvane_report, (const char* line), {
+    Korvane.report(UTF8ToString(line));
+});
+EM_JS(void, korvane_ended, (), {
+    Korvane.ended();
+});
+// clang-format on
+
+void (*saveRoutine)() = nullptr;
+// Something may have changed since the last save (and before the first wait, the save
+// has never been written by this run).
+bool saveDue = true;
+
+Placement place = shared::PlaceScreen(kScreenWidth, kScreenHeight);
+// The pen went down on the device screen and has not been lifted yet; where it was last.
+bool penDown = false;
+int32_t penX = 0;
+int32_t penY = 0;
+
+std::array<uint32_t, kScreenWidth * kScreenHeight> canvasPixels;
+
+uint64_t Now() { return static_cast<uint64_t>(emscripten_get_now()); }
+
+// The name the game gives as a file name of the site, or "" when it is not a plain one:
+// letters, digits, ".", "-" and "_", not starting with ".": no folder part, and nothing a
+// web address reads as more than a name.
+std::string SiteFileName(const char16_t* name) {
+    std::string result;
+    if (name == nullptr || name[0] == u'.') return result;
+    for (const char16_t* p = name; *p != 0; ++p) {
+        const bool plain = (*p >= u'a' && *p <= u'z') || (*p >= u'A' && *p <= u'Z') ||
+                           (*p >= u'0' && *p <= u'9') || *p == u'.' || *p == u'-' || *p == u'_';
+        if (!plain) return {};
+        result += static_cast<char>(*p);
+    }
+    return result;
+}
+
+void Place(const HostEvent& viewport) {
+    place = shared::PlaceScreen(viewport.x, viewport.y);
+    korvane_place(kScreenWidth, kScreenHeight, place.scale, place.left, place.top);
+}
+
+void StartRest(int32_t x, int32_t y) {
+    int32_t deviceX = 0;
+    int32_t deviceY = 0;
+    const bool onScreen = shared::ToDevice(place, x, y, &deviceX, &deviceY);
+    rest_timer::Start(onScreen, deviceX, deviceY, Now());
+}
+
+void LiftPen() {
+    if (!penDown) return;
+    penDown = false;
+    input::PenUp(penX, penY);
+}
+
+// Hands one event to the window system; true when it became input. *changes is set when
+// it may have changed the records (anything but a bare move of the pointer).
+bool Deliver(const HostEvent& event, bool* changes) {
+    switch (event.kind) {
+    case kPointerDown: {
+        StartRest(event.x, event.y);  // tap and hold
+        int32_t x = 0;
+        int32_t y = 0;
+        if (penDown || !shared::ToDevice(place, event.x, event.y, &x, &y)) return false;
+        penDown = true;
+        penX = x;
+        penY = y;
+        *changes = true;
+        input::PenDown(x, y);
+        return true;
+    }
+    case kPointerMove:
+        StartRest(event.x, event.y);
+        if (!penDown || event.value == 0) return false;
+        shared::ToDeviceClamped(place, event.x, event.y, &penX, &penY);
+        input::PenMove(penX, penY);
+        return true;
+    case kPointerUp:
+        rest_timer::Cancel();
+        if (!penDown) return false;
+        shared::ToDeviceClamped(place, event.x, event.y, &penX, &penY);
+        penDown = false;
+        *changes = true;
+        input::PenUp(penX, penY);
+        return true;
+    case kPointerCancel:
+        rest_timer::Cancel();
+        if (!penDown) return false;
+        *changes = true;
+        LiftPen();
+        return true;
+    case kKey:
+        rest_timer::Cancel();
+        *changes = true;
+        input::KeyDown(static_cast<UINT>(event.value));
+        return true;
+    case kViewport:
+        Place(event);
+        return false;
+    case kFocus:
+        if (event.value == 0) {
+            // The button's release may go elsewhere now: the pen is lifted here, so the
+            // window system never keeps a pen that is down for good.
+            rest_timer::Cancel();
+            if (penDown) *changes = true;
+            LiftPen();
+        }
+        input::Activate(event.value != 0);
+        return true;
+    case kPointerLeave:
+        rest_timer::Cancel();
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Everything the page has queued; true when any of it became input.
+bool DeliverQueued() {
+    bool delivered = false;
+    HostEvent event{};
+    while (korvane_take_event(&event) != 0) {
+        bool changes = false;
+        delivered = Deliver(event, &changes) || delivered;
+        saveDue = saveDue || changes;
+    }
+    return delivered;
+}
+
+void SaveIfDue() {
+    if (!saveDue) return;
+    saveDue = false;
+    if (saveRoutine != nullptr) saveRoutine();
+    korvane_persist(DataFolder());
+}
+
+class WebBackend final : public Backend {
+public:
+    void Present(const Screen& screen) override {
+        // 0xRRGGBB to the canvas's bytes R, G, B, A.
+        for (size_t i = 0; i < canvasPixels.size(); ++i) {
+            const uint32_t p = screen.pixels[i];
+            canvasPixels[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+        }
+        korvane_present(reinterpret_cast<const uint8_t*>(canvasPixels.data()), kScreenWidth,
+                        kScreenHeight);
+        pacing::Presented();
+    }
+
+    void WaitForInput() override {
+        for (;;) {
+            // Input that came while the program was busy is taken first; what it changed is
+            // saved before the next wait.
+            if (DeliverQueued()) return;
+            SaveIfDue();
+            if (rest_timer::ReportIfDue(Now())) return;  // a tooltip may have come up
+            const int64_t remaining = rest_timer::Remaining(Now());
+            korvane_wait(static_cast<int32_t>(remaining < 0 ? -1 : remaining));
+        }
+    }
+
+    void Sleep(uint32_t milliseconds) override {
+        Present(ComposeScreen());
+        korvane_pause(static_cast<int32_t>(milliseconds));
+    }
+
+    uint32_t TickCount() override { return static_cast<uint32_t>(Now()); }
+
+    uint32_t Random() override { return korvane_random(); }
+
+    bool PlaySound(const char16_t* name, bool isDefaultSound) override {
+        const std::string file = SiteFileName(isDefaultSound ? u"default.wav" : name);
+        return !file.empty() && korvane_play_sound(file.c_str()) != 0;
+    }
+
+    bool OpenDocument(const char16_t* name) override {
+        const std::string file = SiteFileName(name);
+        return !file.empty() && korvane_open_document(file.c_str()) != 0;
+    }
+
+    void Raise() override {}
+
+    void Trace(const TraceEvent& event) override { pacing::Observe(event, *this); }
+
+    void Report(const char* line) override { korvane_report(line); }
+};
+
+WebBackend backend;
+
+}  // namespace
+
+void SetSaveRoutine(void (*routine)()) { saveRoutine = routine; }
+
+void Start() {
+    // The device folder "\Windows\" is /data/korvane in the page's memory; the page keeps
+    // its files in the browser's storage and puts them back here before the game reads them.
+    setenv("XDG_DATA_HOME", "/data", 1);
+    korvane_restore(DataFolder());
+    for (const KeyName& key : kKeys) korvane_add_key(key.code, static_cast<int32_t>(key.virtualKey));
+    HostEvent viewport{};
+    korvane_viewport(&viewport);
+    Place(viewport);
+    penDown = false;
+    saveDue = true;
+    SetBackend(&backend);
+}
+
+void Stop() {
+    korvane_persist(DataFolder());  // what the program saved at its end
+    SetBackend(nullptr);
+    korvane_ended();
+}
+
+}  // namespace plat::web
