@@ -166,15 +166,17 @@ var Korvane = (function () {
   for (const type of ['contextmenu', 'selectstart', 'dragstart', 'dblclick']) {
     page.addEventListener(type, function (event) { event.preventDefault(); });
   }
+  // A key goes to the program only as the program's choice of keys says (keys, filled by
+  // addKey); every other key, and every key held with Meta, is the browser's.
   window.addEventListener('keydown', function (event) {
-    const virtualKey = keys.get(event.code);
-    if (virtualKey === undefined) return;
+    const key = keys.get(event.code);
+    if (key === undefined || event.metaKey) return;
+    const held = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+    if ((key.reaches & (1 << held)) === 0) return;
     event.preventDefault();
-    if (event.repeat) return;
+    if (event.repeat && (key.repeats & (1 << held)) === 0) return;
     startAudio();
-    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
-      (event.metaKey ? 8 : 0);
-    push(KEY, modifiers, 0, virtualKey);
+    push(KEY, held, event.repeat ? 1 : 0, key.virtualKey);
   });
   window.addEventListener('resize', pushViewport);
   window.addEventListener('focus', function () { push(FOCUS, 0, 0, 1); });
@@ -220,8 +222,8 @@ var Korvane = (function () {
   }
 
   return {
-    addKey: function (code, virtualKey) {
-      keys.set(code, virtualKey);
+    addKey: function (code, virtualKey, reaches, repeats) {
+      keys.set(code, { virtualKey: virtualKey, reaches: reaches, repeats: repeats });
     },
 
     viewport: function (at) {

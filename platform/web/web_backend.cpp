@@ -1,6 +1,7 @@
 #include "platform/web/web_backend.h"
 
 #include "platform/backend.h"
+#include "platform/shared/keys.h"
 #include "platform/shared/pacing.h"
 #include "platform/shared/rest_timer.h"
 #include "platform/shared/screen_placement.h"
@@ -27,7 +28,7 @@ enum HostEventKind : int32_t {
     kPointerMove = 2,   // x, y; value 1 when the pen is held down
     kPointerUp = 3,     // x, y
     kPointerCancel = 4, // the browser took the pointer over, or it left with no button held
-    kKey = 5,           // value: virtual key; x: modifier keys held (1 Shift, 2 Ctrl, 4 Alt, 8 Meta)
+    kKey = 5,           // value: virtual key; x: modifier keys held (1 Shift, 2 Ctrl, 4 Alt); y: 1 repeat
     kViewport = 6,      // x, y: the viewport's size in device pixels
     kFocus = 7,         // value 1 gained, 0 lost
     kPointerLeave = 8,  // the pointer left the page, or another button went down: no rest
@@ -40,23 +41,36 @@ struct HostEvent {
     int32_t value;
 };
 
-// The browser's keys the program hears, by KeyboardEvent.code, and the virtual key each
-// becomes; every other key stays the browser's. More keys are added here, and the modifier
-// keys each event carries (kKey) are at hand for when the window system takes them.
+// The browser's keys that have a virtual key, by KeyboardEvent.code (letters are added as
+// KeyA to KeyZ). Which of them, with which modifiers, reach the program is decided by the
+// choice every back end shares (platform/shared/keys); the page is told that choice at
+// start, so that it leaves every other key to the browser without asking the program.
 struct KeyName {
     const char* code;
     UINT virtualKey;
 };
-constexpr std::array<KeyName, 4> kKeys{{
-    {"F1", VK_F1},
-    {"Enter", VK_RETURN},
-    {"NumpadEnter", VK_RETURN},
-    {"Escape", VK_ESCAPE},
-}};
+constexpr KeyName kKeys[] = {
+    {"F1", VK_F1},           {"F10", VK_F10},         {"Enter", VK_RETURN},
+    {"NumpadEnter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},
+    {"Space", VK_SPACE},     {"ArrowLeft", VK_LEFT},  {"ArrowUp", VK_UP},
+    {"ArrowRight", VK_RIGHT}, {"ArrowDown", VK_DOWN},
+};
+// The modifier keys as the page counts them, the same bits as input::kShift, kControl and
+// kAlt: a mask of 8 bits tells, for each of the 8 ways to hold them, whether a key reaches.
+constexpr uint32_t kModifierCombinations = 8;
+static_assert((input::kShift | input::kControl | input::kAlt) == kModifierCombinations - 1);
+
+int32_t ReachMask(UINT virtualKey, bool repeat) {
+    int32_t mask = 0;
+    for (uint32_t held = 0; held < kModifierCombinations; ++held) {
+        if (shared::keys::Reaches(virtualKey, held, repeat)) mask |= 1 << held;
+    }
+    return mask;
+}
 
 // clang-format off
-EM_JS(void, korvane_add_key, (const char* code, int32_t virtualKey), {
-    Korvane.addKey(UTF8ToString(code), virtualKey);
+EM_JS(void, korvane_add_key, (const char* code, int32_t virtualKey, int32_t reaches, int32_t repeats), {
+    Korvane.addKey(UTF8ToString(code), virtualKey, reaches, repeats);
 });
 EM_JS(void, korvane_restore, (const char* folder), {
     Korvane.restore(UTF8ToString(folder));
@@ -189,7 +203,7 @@ bool Deliver(const HostEvent& event, bool* changes) {
     case kKey:
         rest_timer::Cancel();
         *changes = true;
-        input::KeyDown(static_cast<UINT>(event.value));
+        shared::keys::Deliver(static_cast<UINT>(event.value), static_cast<uint32_t>(event.x), event.y != 0);
         return true;
     case kViewport:
         Place(event);
@@ -293,7 +307,15 @@ void Start() {
     // its files in the browser's storage and puts them back here before the game reads them.
     setenv("XDG_DATA_HOME", "/data", 1);
     korvane_restore(DataFolder());
-    for (const KeyName& key : kKeys) korvane_add_key(key.code, static_cast<int32_t>(key.virtualKey));
+    const auto addKey = [](const char* code, UINT virtualKey) {
+        korvane_add_key(code, static_cast<int32_t>(virtualKey), ReachMask(virtualKey, false),
+                        ReachMask(virtualKey, true));
+    };
+    for (const KeyName& key : kKeys) addKey(key.code, key.virtualKey);
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const char code[] = {'K', 'e', 'y', letter, 0};
+        addKey(code, static_cast<UINT>(letter));
+    }
     HostEvent viewport{};
     korvane_viewport(&viewport);
     Place(viewport);

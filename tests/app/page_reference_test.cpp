@@ -10,6 +10,10 @@
 //   highlighted.png       after one tap there: the group outlined
 //   popped.png            after a second tap: the group popped, the board settled
 //   popped_resumed.png    the game that popped it, ended and started again
+//   keys_highlighted.png  the same deal played from the keyboard: arrow keys to the same
+//                         cell (the first shows the cursor), Enter: the group outlined
+//   keys_popped.png       Enter again: popped, the cursor still on its cell
+//   keys_undone.png       Ctrl+Z: the pop undone
 #include "app/app.h"
 #include "engine/engine.h"
 #include "platform/headless/headless.h"
@@ -90,17 +94,21 @@ bool FindTap(int32_t* x, int32_t* y) {
     return false;
 }
 
-TEST_F(PageReference, FixedDealResumedHighlightedAndPopped) {
-    // The save file, as the game writes it.
+// The fixed deal's save file, as the game writes it, and where to tap in it.
+void SaveFixedDeal(int32_t* x, int32_t* y) {
     LoadGameFile();
     preferences.showStartupDemo = 0;
     preferences.preferredStyle = STYLE_STANDARD;
     headless::SetRandom({kSeed});
     StartNewGame();
+    ASSERT_TRUE(FindTap(x, y));
+    SaveGameFile();
+}
+
+TEST_F(PageReference, FixedDealResumedHighlightedAndPopped) {
     int32_t x = 0;
     int32_t y = 0;
-    ASSERT_TRUE(FindTap(&x, &y));
-    SaveGameFile();
+    SaveFixedDeal(&x, &y);
     const Bytes save = ReadFile("korvane.dat");
     ExpectGoldenFile("fixed_deal.dat", std::string(save.begin(), save.end()));
     ExpectGoldenFile("fixed_deal.tap", std::to_string(x) + " " + std::to_string(y) + "\n");
@@ -122,6 +130,32 @@ TEST_F(PageReference, FixedDealResumedHighlightedAndPopped) {
 
     Restart();
     headless::Then([] { ExpectScreen("popped_resumed.png"); });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(PageReference, FixedDealPlayedFromTheKeyboard) {
+    int32_t x = 0;
+    int32_t y = 0;
+    SaveFixedDeal(&x, &y);
+    Restart();
+    // The tap's cell is on the top row: the first arrow shows the cursor on column 0.
+    const int32_t column = (x - 9) / 20;
+    for (int32_t i = 0; i <= column; ++i) headless::Key(VK_RIGHT);
+    headless::Key(VK_RETURN);
+    headless::Then([] {
+        EXPECT_EQ(selectionActive, 1);
+        ExpectScreen("keys_highlighted.png");
+    });
+    headless::Key(VK_RETURN);
+    headless::Then([] {
+        EXPECT_GT(Score(), 0);
+        ExpectScreen("keys_popped.png");
+    });
+    headless::Key('Z', input::kControl);
+    headless::Then([] {
+        EXPECT_EQ(Score(), 0);
+        ExpectScreen("keys_undone.png");
+    });
     EXPECT_EQ(Run(), 0);
 }
 

@@ -301,6 +301,34 @@ const cases = {
     await playFixedDeal(page, 'popped');
   },
 
+  // The fixed deal played from the keyboard, as the headless back end plays it with the same
+  // keys: arrows to the cell, Enter twice, Ctrl+Z; keys the program does not take stay the
+  // browser's.
+  async keys() {
+    const page = await openPage();
+    await resumeFixedDeal(page);
+    const column = Math.floor((tapX - BOARD.left) / BOARD.cell);
+    for (let i = 0; i <= column; ++i) await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Enter');
+    await waitForGolden(page, 'keys_highlighted.png');
+    await page.keyboard.press('Enter');
+    await waitForGolden(page, 'keys_popped.png');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyZ');
+    await page.keyboard.up('Control');
+    await waitForGolden(page, 'keys_undone.png');
+    const taken = await page.evaluate(() => {
+      const press = (code, init) => !window.dispatchEvent(new KeyboardEvent('keydown', { code, cancelable: true, ...init }));
+      return {
+        enter: press('Enter'), altLeft: press('ArrowLeft', { altKey: true }), metaZ: press('KeyZ', { metaKey: true }),
+        plainZ: press('KeyZ'), f11: press('F11'), repeatedEnter: press('Enter', { repeat: true }),
+      };
+    });
+    check(taken.enter && !taken.altLeft && !taken.metaZ && !taken.plainZ && !taken.f11,
+      `keys taken from the browser: ${JSON.stringify(taken)}`);
+    check(taken.repeatedEnter, 'a held Enter went on to the browser');
+  },
+
   // A reload resumes the same board with "Welcome back!".
   async reload() {
     const page = await openPage();
