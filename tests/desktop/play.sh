@@ -16,7 +16,7 @@ mkdir -p "$shots"
 # program opens its audio device (for each cue after a quiet spell).
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
 
-# Part 0 of the status bar, in window pixels.
+# The first part of the status bar, in window pixels.
 status_part() {
     "$tools/xshot" "$window" "$1" 0 604 336 34
 }

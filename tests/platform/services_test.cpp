@@ -167,7 +167,7 @@ TEST_F(StatusBar, LiesAlongTheBottomShowsItsPartsAndCopiesItsTexts) {
     EXPECT_FALSE(SendMessageW(bar, SB_SETTEXT, 200, reinterpret_cast<LPARAM>(u"no such part")));
     EXPECT_FALSE(SendMessageW(bar, SB_SETPARTS, 0, reinterpret_cast<LPARAM>(edges)));
     EXPECT_FALSE(SendMessageW(bar, SB_SETPARTS, 2, 0));
-    // Ink of both texts lies in their parts: part 0 left of x 169, part 1 right of it.
+    // Ink of both texts lies in their parts: the first left of x 169, the second right of it.
     Pump();
     auto inkBetween = [&](int32_t left, int32_t right) {
         int32_t ink = 0;
