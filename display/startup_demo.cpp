@@ -76,8 +76,8 @@ void RunStartupDemo() {
 
     for (int32_t i = 0; i < kDemoSize; ++i) {
         for (int32_t j = 0; j < kDemoSize; ++j) {
-            CellAt(i, j).x = 9 + kDemoCellSize * i;
-            CellAt(i, j).y = 49 + kDemoCellSize * j;
+            CellAt(i, j).x = kBoardLeft + kDemoCellSize * i;
+            CellAt(i, j).y = kBoardTop + kDemoCellSize * j;
         }
     }
     for (const PatternCell& p : kPattern) {

@@ -9,8 +9,6 @@ constexpr int32_t kNewGameSize = 11;
 constexpr int32_t kNewGameCellSize = 20;
 constexpr int32_t kBoardKinds = 5;  // the board is always dealt from five kinds
 constexpr int32_t kReserveKinds = 5;
-constexpr int32_t kBoardLeft = 9;
-constexpr int32_t kBoardTop = 49;
 constexpr plat::DWORD kInternalErrorPause = 2000;
 
 bool FeedsFromReserve(int32_t style) { return style == STYLE_CONTINUOUS || style == STYLE_MEGASHIFT; }

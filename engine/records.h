@@ -14,6 +14,9 @@ inline constexpr int32_t kReserveColumns = 25;
 inline constexpr int32_t kScoreSlots = 8;
 inline constexpr int32_t kStyleEntries = 16;
 inline constexpr int32_t kEmpty = -1;             // the color of an empty cell
+// The board's top-left pixel in the main window's client area, where every board is dealt.
+inline constexpr int32_t kBoardLeft = 9;
+inline constexpr int32_t kBoardTop = 49;
 
 enum GameStyle : int32_t {
     STYLE_STANDARD = 0,

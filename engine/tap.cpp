@@ -9,8 +9,6 @@ using namespace plat;
 
 namespace {
 
-constexpr int32_t kBoardLeft = 9;
-constexpr int32_t kBoardTop = 49;
 
 void TakeUndoSnapshot() {
     for (int32_t i = 0; i < UsedColumns(); ++i) {

@@ -110,8 +110,8 @@ bool FindGroup(int32_t* column, int32_t* row) {
 void TapCell(plat::HWND window, int32_t column, int32_t row) {
     const int64_t size = gameRecord.cellSize;
     const auto reach = [](int64_t v) { return static_cast<plat::WORD>(std::clamp<int64_t>(v, 0, 0xFFFF)); };
-    const plat::LPARAM point =
-        plat::MAKELPARAM(reach(9 + size * column + size / 2), reach(49 + size * row + size / 2));
+    const plat::LPARAM point = plat::MAKELPARAM(reach(kBoardLeft + size * column + size / 2),
+                                                reach(kBoardTop + size * row + size / 2));
     OnTap(window, plat::WM_LBUTTONDOWN, 1, point);
 }
 

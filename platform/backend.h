@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace plat {
 
@@ -114,6 +115,12 @@ void HoverEnd();
 // Forget every window, class, queued message and object: a fresh window system, for tests
 // and for a second run inside one process.
 void ResetWindowSystem();
+
+// A name the program gives for a file of its own (the save file, a sound, the help) as a
+// plain file name: letters, digits, '.', '-' and '_', not starting with '.', so it has no
+// folder part, never names a hidden file and reads as nothing but a name in a path or a
+// web address. Empty when the name is not such a name.
+std::string PlainFileName(std::u16string_view name);
 
 // The folder the device's "\Windows\" maps to; created with mode 0700 when missing.
 // $XDG_DATA_HOME/korvane, or ~/.local/share/korvane.

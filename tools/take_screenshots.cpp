@@ -40,9 +40,6 @@ constexpr Shot kShots[] = {
     {"game-over.png", STYLE_STANDARD, 1001, kPlayToTheEnd},
 };
 
-// Where the game deals its board (the main window's client area starts at the screen's top left).
-constexpr int32_t kBoardLeft = 9;
-constexpr int32_t kBoardTop = 49;
 // Far more pops than any game can take: a script that never reaches its shot is a fault.
 constexpr int32_t kMostPops = 200;
 

@@ -101,8 +101,6 @@ char ToLowerAscii(char16_t c) {
     return (c >= u'A' && c <= u'Z') ? static_cast<char>(c - u'A' + 'a') : static_cast<char>(c);
 }
 
-// A plain name: letters, digits, '.', '-' and '_', not starting with '.', so it can hold no
-// separator, no "..", and never names one of our own hidden temporary files.
 bool IsPlainNameChar(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
            c == u'.' || c == u'-' || c == u'_';
@@ -115,13 +113,10 @@ std::string HostPath(LPCWSTR deviceName) {
     for (size_t i = 0; i < kDeviceFolderLength; ++i) {
         if (ToLowerAscii(deviceName[i]) != ToLowerAscii(kDeviceFolder[i])) return {};
     }
-    LPCWSTR name = deviceName + kDeviceFolderLength;
-    std::string result;
-    for (size_t i = 0; name[i] != 0; ++i) {
-        if (i >= kMaxNameLength || !IsPlainNameChar(name[i])) return {};
-        result += static_cast<char>(name[i]);
-    }
-    if (result.empty() || result[0] == '.') return {};
+    const std::u16string_view name(deviceName + kDeviceFolderLength);
+    if (name.size() > kMaxNameLength) return {};
+    const std::string result = PlainFileName(name);
+    if (result.empty()) return {};
     const char* folder = DataFolder();
     if (folder[0] == 0) return {};
     return std::string(folder) + "/" + result;
@@ -263,6 +258,16 @@ std::string UserFolder(const char* xdgVariable, const char* underHome) {
     std::string folder = (base == "/" ? std::string() : base) + "/korvane";
     if (!MakeFolders(folder)) folder.clear();
     return folder;
+}
+
+std::string PlainFileName(std::u16string_view name) {
+    if (name.empty() || name.front() == u'.') return {};
+    std::string result;
+    for (char16_t c : name) {
+        if (!IsPlainNameChar(c)) return {};
+        result += static_cast<char>(c);
+    }
+    return result;
 }
 
 const char* DataFolder() {

@@ -1,5 +1,7 @@
 #include "platform/sdl/audio.h"
 
+#include "platform/backend.h"
+
 #include "platform/sdl/data_files.h"
 
 #include <SDL.h>
@@ -138,7 +140,7 @@ void CloseDevice() {
 }  // namespace
 
 bool Play(std::string_view folder, std::u16string_view name) {
-    if (!IsPlainFileName(name)) {
+    if (PlainFileName(name).empty()) {
         return false;
     }
     const Sound& sound = Load(folder, name);

@@ -1,5 +1,7 @@
 #include "platform/sdl/data_files.h"
 
+#include "platform/backend.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,28 +51,9 @@ const std::string& DataFolder() {
     return folder;
 }
 
-bool IsPlainFileName(std::u16string_view name) {
-    if (name.empty() || name == u"." || name == u"..") {
-        return false;
-    }
-    for (char16_t c : name) {
-        if (c <= 0x20 || c >= 0x7F || c == u'/' || c == u'\\') {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string FileIn(std::string_view folder, std::u16string_view name) {
-    if (!IsPlainFileName(name)) {
-        return {};
-    }
-    std::string path(folder);
-    path += '/';
-    for (char16_t c : name) {
-        path += static_cast<char>(c);
-    }
-    return path;
+    const std::string plain = PlainFileName(name);
+    return plain.empty() ? plain : std::string(folder) + "/" + plain;
 }
 
 }  // namespace plat::sdl

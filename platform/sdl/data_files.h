@@ -14,11 +14,9 @@ std::string DataFolderBeside(std::string_view executableDir);
 // The data folder of the running executable, looked up once.
 const std::string& DataFolder();
 
-// Whether a name given by the game is a plain file name: printable ASCII, no folder part.
-// The game only ever names files, and a name must not reach outside the data folder.
-bool IsPlainFileName(std::u16string_view name);
-
-// The full path of a file in a folder, or "" when the name is not a plain file name.
+// The full path of a file in a folder, or "" when the name is not a plain file name
+// (PlainFileName): the game only ever names files, and a name must not reach outside the
+// folder.
 std::string FileIn(std::string_view folder, std::u16string_view name);
 
 }  // namespace plat::sdl

@@ -131,21 +131,6 @@ std::array<uint32_t, kScreenWidth * kScreenHeight> canvasPixels;
 
 uint64_t Now() { return static_cast<uint64_t>(emscripten_get_now()); }
 
-// The name the game gives as a file name of the site, or "" when it is not a plain one:
-// letters, digits, ".", "-" and "_", not starting with ".": no folder part, and nothing a
-// web address reads as more than a name.
-std::string SiteFileName(const char16_t* name) {
-    std::string result;
-    if (name == nullptr || name[0] == u'.') return result;
-    for (const char16_t* p = name; *p != 0; ++p) {
-        const bool plain = (*p >= u'a' && *p <= u'z') || (*p >= u'A' && *p <= u'Z') ||
-                           (*p >= u'0' && *p <= u'9') || *p == u'.' || *p == u'-' || *p == u'_';
-        if (!plain) return {};
-        result += static_cast<char>(*p);
-    }
-    return result;
-}
-
 void Place(const HostEvent& viewport) {
     place = shared::PlaceScreen(viewport.x, viewport.y);
     korvane_place(kScreenWidth, kScreenHeight, place.scale, place.left, place.top);
@@ -279,13 +264,16 @@ public:
 
     uint32_t Random() override { return korvane_random(); }
 
+    // Only a plain file name of the site's own folder: nothing a web address reads as more
+    // than a name.
     bool PlaySound(const char16_t* name, bool isDefaultSound) override {
-        const std::string file = SiteFileName(isDefaultSound ? u"default.wav" : name);
+        if (isDefaultSound) name = u"default.wav";
+        const std::string file = name != nullptr ? PlainFileName(name) : std::string();
         return !file.empty() && korvane_play_sound(file.c_str()) != 0;
     }
 
     bool OpenDocument(const char16_t* name) override {
-        const std::string file = SiteFileName(name);
+        const std::string file = name != nullptr ? PlainFileName(name) : std::string();
         return !file.empty() && korvane_open_document(file.c_str()) != 0;
     }
 
