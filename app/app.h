@@ -57,7 +57,8 @@ void SetMenuItemEnabled(plat::UINT commandId, int32_t enable);
 plat::LRESULT CmdNewGame(plat::HWND hwnd, plat::UINT id, plat::HWND control, plat::UINT code);
 
 // Keyboard play and shortcuts: the message loop offers every message to TranslateGameKey
-// first (true: used up, not to be dispatched) and calls KeepBoardCursorOnBoard after each.
+// first (true: used up, not to be dispatched); the window system calls
+// KeepBoardCursorOnBoard before every picture it shows, so the cursor follows the board.
 // ResetBoardCursor puts the board cursor back on its first cell, at start-up.
 bool TranslateGameKey(const plat::MSG& msg);
 void KeepBoardCursorOnBoard();

@@ -22,8 +22,8 @@ void ResetTransientState() {
 int32_t InitApplication(HINSTANCE instance) {
     ResetTransientState();
     ResetBoardCursor();
-    // The board can change under the cursor inside a handler too (the last pop ends the
-    // game and pauses before the score dialog): it is checked again before every picture.
+    // The board can change under the cursor anywhere, inside a handler too (the last pop
+    // ends the game and pauses before the score dialog): it is checked before every picture.
     SetKeyboardFrameCheck(KeepBoardCursorOnBoard);
     LoadGameFile();
     // A group highlighted when the program last ended is not shown again.
@@ -80,7 +80,6 @@ int32_t RunApplication(HINSTANCE instance, HINSTANCE /*previous*/, LPWSTR comman
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
-        KeepBoardCursorOnBoard();
     }
     return ShutdownApplication(static_cast<int32_t>(msg.wParam));
 }

@@ -9,7 +9,6 @@ using namespace plat;
 
 namespace {
 
-
 void TakeUndoSnapshot() {
     for (int32_t i = 0; i < UsedColumns(); ++i) {
         for (int32_t j = 0; j < UsedRows(); ++j) {

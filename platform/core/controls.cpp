@@ -301,12 +301,17 @@ void SetHot(HWND combo, int32_t hot) {
     RedrawWith(s->list, DrawList);
 }
 
-// Up and Down on the closed list: the item above or below becomes the selection, stopping
-// at the first and the last; from no selection, the first.
+// Up and Down in the list: the row above or below, stopping at the first and the last;
+// from none, the first.
+int32_t RowStep(const ComboState& s, int32_t from, int32_t step) {
+    const auto last = static_cast<int32_t>(s.items.size()) - 1;
+    return from < 0 ? 0 : std::clamp(from + step, 0, last);
+}
+
+// Up and Down on the closed list: the row above or below becomes the selection.
 void StepSelection(HWND combo, ComboState& s, int32_t step) {
     if (s.items.empty()) return;
-    const auto last = static_cast<int32_t>(s.items.size()) - 1;
-    const int32_t next = s.selection < 0 ? 0 : std::clamp(s.selection + step, 0, last);
+    const int32_t next = RowStep(s, s.selection, step);
     if (next == s.selection) return;
     s.selection = next;
     ShowSelection(combo, s);
@@ -374,9 +379,7 @@ void DropDown(HWND combo) {
                 open = false;
             }
             if (msg.wParam == VK_UP || msg.wParam == VK_DOWN) {
-                const auto last = static_cast<int32_t>(s->items.size()) - 1;
-                const int32_t step = msg.wParam == VK_DOWN ? 1 : -1;
-                SetHot(combo, s->hot < 0 ? 0 : std::clamp(s->hot + step, 0, last));
+                SetHot(combo, RowStep(*s, s->hot, msg.wParam == VK_DOWN ? 1 : -1));
             }
             break;
         default:

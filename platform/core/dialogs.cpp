@@ -172,14 +172,9 @@ void MoveFocus(HWND dialog, bool backwards) {
         if (c != nullptr && (c->style & WS_TABSTOP) != 0 && c->visible && c->enabled) stops.push_back(child);
     }
     if (stops.empty()) return;
-    const auto at = std::find(stops.begin(), stops.end(), GetFocus());
-    const size_t count = stops.size();
-    size_t next = backwards ? count - 1 : 0;
-    if (at != stops.end()) {
-        const auto index = static_cast<size_t>(at - stops.begin());
-        next = backwards ? (index + count - 1) % count : (index + 1) % count;
-    }
-    SetFocus(stops[next]);
+    const auto count = static_cast<int32_t>(stops.size());
+    const auto focus = static_cast<int32_t>(std::find(stops.begin(), stops.end(), GetFocus()) - stops.begin());
+    SetFocus(stops[static_cast<size_t>(WrapAround(focus, backwards ? -1 : 1, count))]);
 }
 
 LRESULT DefaultDialogHandling(HWND hwnd, ModalDialog* modal, UINT message, WPARAM wParam,

@@ -180,9 +180,8 @@ enum class Outcome { KeepOpen, Close, Choose };
 // from -1 the first (or last). -1 when no item can be chosen.
 int32_t NextSelectable(const MenuPopup& popup, int32_t from, int32_t step) {
     const auto count = static_cast<int32_t>(popup.items.size());
-    if (from < 0 || from >= count) from = step > 0 ? -1 : count;
     for (int32_t k = 1; k <= count; ++k) {
-        const int32_t i = ((from + step * k) % count + count) % count;
+        const int32_t i = WrapAround(from, step * k, count);
         if (Selectable(popup, i)) return i;
     }
     return -1;
@@ -208,8 +207,7 @@ Outcome OnKey(const MSG& msg, UINT* chosen) {
     case VK_RIGHT: {
         const auto count = static_cast<int32_t>(CommandBarTitles(tracking.bar).size());
         if (count == 0) return Outcome::KeepOpen;
-        const int32_t step = msg.wParam == VK_RIGHT ? 1 : count - 1;
-        OpenDropDown((tracking.popup + step) % count);
+        OpenDropDown(WrapAround(tracking.popup, msg.wParam == VK_RIGHT ? 1 : -1, count));
         RedrawCommandBar(tracking.bar);
         LightFirstItem();
         return Outcome::KeepOpen;

@@ -115,11 +115,15 @@ void SetNonClientInsets(HWND hwnd, const RECT& insets);
 // Colour of a solid brush (stock or ours); false for the null brush or a non-brush.
 bool BrushColour(HBRUSH brush, uint32_t* rgb);
 
+// The index `step` places on from `from` among `count` (more than 0), round the ends; from
+// none (outside 0..count-1) a step forward lands on the first and a step back on the last.
+// For keys that move round a ring: the focus in a dialog, the items and popups of a menu.
+int32_t WrapAround(int32_t from, int32_t step, int32_t count);
+
 // Keyboard cues: the focus mark of dialog controls and the keyboard frame are for a player
 // using the keys. The cues come on when a key is taken from the input queue and go off when
 // pen input is; going off also takes the keyboard frame away (SetKeyboardFrame).
 void SetKeyboardCues(bool on);
-bool KeyboardCuesShown();
 // Whether a control shows its focus mark now: it has the focus and the cues are on. A
 // control is sent kMsgFocusMarkChanged whenever that changes.
 bool ShowsFocusMark(HWND hwnd);

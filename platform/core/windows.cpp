@@ -445,7 +445,10 @@ void SetKeyboardCues(bool on) {
     TellFocusMarkChanged(GetFocus());
 }
 
-bool KeyboardCuesShown() { return keyboardCues; }
+int32_t WrapAround(int32_t from, int32_t step, int32_t count) {
+    if (from < 0 || from >= count) from = step > 0 ? -1 : count;
+    return ((from + step) % count + count) % count;
+}
 
 bool ShowsFocusMark(HWND hwnd) { return keyboardCues && hwnd != nullptr && hwnd == GetFocus(); }
 

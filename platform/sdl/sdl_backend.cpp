@@ -10,6 +10,7 @@
 #include "platform/sdl/x11_errors.h"
 #include "platform/shared/keys.h"
 #include "platform/shared/pacing.h"
+#include "platform/shared/pen.h"
 #include "platform/shared/screen_placement.h"
 
 #include <SDL.h>
@@ -36,26 +37,23 @@ namespace {
 using shared::Placement;
 using shared::PlaceScreen;
 using shared::DrawScaled;
-using shared::ToDevice;
-using shared::ToDeviceClamped;
 namespace pacing = shared::pacing;
+namespace pen = shared::pen;
 
 SDL_Window* window = nullptr;
 bool shown = false;
-bool fullscreen = false;
 // The scale the window shows the screen at when it is not fullscreen: what it goes back to
 // and what the next start remembers.
 int32_t windowedScale = 1;
-// The pen went down on the device screen and has not been lifted yet; where it was last.
-bool penDown = false;
-int32_t penX = 0;
-int32_t penY = 0;
 // Document viewers we started and have not reaped yet.
 std::vector<pid_t> viewers;
 
 void ReapViewers() {
     std::erase_if(viewers, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
+
+// Whether the window fills the display (F11), as the window itself says.
+bool Fullscreen() { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 Placement CurrentPlacement() {
     int width = 0;
@@ -113,7 +111,7 @@ uint32_t Modifiers(Uint16 mod) {
 
 void DrawInto(SDL_Surface* surface, const Screen& screen) {
     const Placement place = PlaceScreen(surface->w, surface->h);
-    const uint32_t background = fullscreen ? shared::kFullscreenBackground : shared::kBackground;
+    const uint32_t background = Fullscreen() ? shared::kFullscreenBackground : shared::kBackground;
     const SDL_PixelFormat* f = surface->format;
     if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
         SDL_LockSurface(surface);
@@ -136,9 +134,9 @@ void DrawInto(SDL_Surface* surface, const Screen& screen) {
 // F11: the device screen alone on the display, at the largest whole scale that fits,
 // centred on black; and back to the window as it was.
 void ToggleFullscreen() {
+    const bool fullscreen = Fullscreen();
     if (!fullscreen) windowedScale = CurrentPlacement().scale;
-    const Uint32 flags = fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(window, flags) == 0) fullscreen = !fullscreen;
+    SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 // Hands one SDL event to the window system; true when it became input.
@@ -148,42 +146,15 @@ bool Deliver(const SDL_Event& event, bool* presentAgain) {
     }
     hover::Observe(event, CurrentPlacement());
     switch (event.type) {
-    case SDL_MOUSEBUTTONDOWN: {
-        int32_t x = 0;
-        int32_t y = 0;
-        if (event.button.button != SDL_BUTTON_LEFT || penDown ||
-            !ToDevice(CurrentPlacement(), event.button.x, event.button.y, &x, &y)) {
-            return false;
-        }
-        penDown = true;
-        penX = x;
-        penY = y;
-        input::PenDown(x, y);
-        return true;
-    }
-    case SDL_MOUSEMOTION: {
-        if (!penDown || (event.motion.state & SDL_BUTTON_LMASK) == 0) {
-            return false;
-        }
-        int32_t x = 0;
-        int32_t y = 0;
-        ToDeviceClamped(CurrentPlacement(), event.motion.x, event.motion.y, &x, &y);
-        penX = x;
-        penY = y;
-        input::PenMove(x, y);
-        return true;
-    }
-    case SDL_MOUSEBUTTONUP: {
-        if (event.button.button != SDL_BUTTON_LEFT || !penDown) {
-            return false;
-        }
-        int32_t x = 0;
-        int32_t y = 0;
-        ToDeviceClamped(CurrentPlacement(), event.button.x, event.button.y, &x, &y);
-        penDown = false;
-        input::PenUp(x, y);
-        return true;
-    }
+    case SDL_MOUSEBUTTONDOWN:
+        return event.button.button == SDL_BUTTON_LEFT &&
+               pen::Down(CurrentPlacement(), event.button.x, event.button.y);
+    case SDL_MOUSEMOTION:
+        return (event.motion.state & SDL_BUTTON_LMASK) != 0 &&
+               pen::Move(CurrentPlacement(), event.motion.x, event.motion.y);
+    case SDL_MOUSEBUTTONUP:
+        return event.button.button == SDL_BUTTON_LEFT &&
+               pen::Up(CurrentPlacement(), event.button.x, event.button.y);
     case SDL_KEYDOWN:
         // F11 is the window's own: fullscreen and back, once a press.
         if (event.key.keysym.sym == SDLK_F11) {
@@ -205,12 +176,8 @@ bool Deliver(const SDL_Event& event, bool* presentAgain) {
             input::Activate(true);
             return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            // The button's release may go to another window now: lift the pen here, so
-            // the window system never keeps a pen that is down for good.
-            if (penDown) {
-                penDown = false;
-                input::PenUp(penX, penY);
-            }
+            // The button's release may go to another window now.
+            pen::Lift();
             input::Activate(false);
             return true;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -434,12 +401,11 @@ bool Start() {
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
     windowedScale = ChooseWindowScale(usable.w, usable.h, remembered.scale);
-    fullscreen = remembered.fullscreen;
     window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED_DISPLAY(0),
                               SDL_WINDOWPOS_CENTERED_DISPLAY(0), kScreenWidth * windowedScale,
                               kScreenHeight * windowedScale,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
-                                  (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                  (remembered.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window == nullptr) {
         std::fprintf(stderr, "korvane: cannot open a window: %s\n", SDL_GetError());
         SDL_Quit();
@@ -455,7 +421,7 @@ bool Start() {
     }
     HandleHangUp();
     shown = false;
-    penDown = false;
+    pen::Reset();
     SetBackend(&backend);
     return true;
 }
@@ -466,6 +432,7 @@ void Stop() {
     }
     // Only a window the player has seen is remembered (not a second copy's, say).
     if (shown) {
+        const bool fullscreen = Fullscreen();
         if (!fullscreen) windowedScale = CurrentPlacement().scale;
         SaveWindowSettings(WindowSettingsPath(), WindowSettings{windowedScale, fullscreen});
     }

@@ -1,6 +1,6 @@
 // The desktop back end: one SDL2 window showing the device screen, the mouse as the pen,
-// the keys platform/shared/keys lets through, sound and the desktop's document viewer. Only the program's entry point
-// starts it; nothing here exposes SDL.
+// the keys platform/shared/keys lets through, sound and the desktop's document viewer.
+// Only the program's entry point starts it; nothing here exposes SDL.
 #pragma once
 
 #include "platform/platform.h"

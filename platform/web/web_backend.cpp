@@ -3,6 +3,7 @@
 #include "platform/backend.h"
 #include "platform/shared/keys.h"
 #include "platform/shared/pacing.h"
+#include "platform/shared/pen.h"
 #include "platform/shared/rest_timer.h"
 #include "platform/shared/screen_placement.h"
 
@@ -18,6 +19,7 @@ namespace plat::web {
 namespace {
 
 namespace pacing = shared::pacing;
+namespace pen = shared::pen;
 namespace rest_timer = shared::rest_timer;
 using shared::Placement;
 
@@ -122,10 +124,6 @@ void (*saveRoutine)() = nullptr;
 bool saveDue = true;
 
 Placement place = shared::PlaceScreen(kScreenWidth, kScreenHeight);
-// The pen went down on the device screen and has not been lifted yet; where it was last.
-bool penDown = false;
-int32_t penX = 0;
-int32_t penY = 0;
 
 std::array<uint32_t, kScreenWidth * kScreenHeight> canvasPixels;
 
@@ -143,63 +141,38 @@ void StartRest(int32_t x, int32_t y) {
     rest_timer::Start(onScreen, deviceX, deviceY, Now());
 }
 
-void LiftPen() {
-    if (!penDown) return;
-    penDown = false;
-    input::PenUp(penX, penY);
-}
-
 // Hands one event to the window system; true when it became input. *changes is set when
 // it may have changed the records (anything but a bare move of the pointer).
 bool Deliver(const HostEvent& event, bool* changes) {
     switch (event.kind) {
-    case kPointerDown: {
+    case kPointerDown:
         StartRest(event.x, event.y);  // tap and hold
-        int32_t x = 0;
-        int32_t y = 0;
-        if (penDown || !shared::ToDevice(place, event.x, event.y, &x, &y)) return false;
-        penDown = true;
-        penX = x;
-        penY = y;
-        *changes = true;
-        input::PenDown(x, y);
-        return true;
-    }
+        *changes = pen::Down(place, event.x, event.y);
+        return *changes;
     case kPointerMove:
         StartRest(event.x, event.y);
-        if (!penDown || event.value == 0) return false;
-        shared::ToDeviceClamped(place, event.x, event.y, &penX, &penY);
-        input::PenMove(penX, penY);
-        return true;
+        return event.value != 0 && pen::Move(place, event.x, event.y);
     case kPointerUp:
         rest_timer::Cancel();
-        if (!penDown) return false;
-        shared::ToDeviceClamped(place, event.x, event.y, &penX, &penY);
-        penDown = false;
-        *changes = true;
-        input::PenUp(penX, penY);
-        return true;
+        *changes = pen::Up(place, event.x, event.y);
+        return *changes;
     case kPointerCancel:
         rest_timer::Cancel();
-        if (!penDown) return false;
-        *changes = true;
-        LiftPen();
-        return true;
+        *changes = pen::Lift();
+        return *changes;
     case kKey:
         rest_timer::Cancel();
-        *changes = true;
-        shared::keys::Deliver(static_cast<UINT>(event.value), static_cast<uint32_t>(event.x), event.y != 0);
-        return true;
+        *changes = shared::keys::Deliver(static_cast<UINT>(event.value),
+                                         static_cast<uint32_t>(event.x), event.y != 0);
+        return *changes;
     case kViewport:
         Place(event);
         return false;
     case kFocus:
         if (event.value == 0) {
-            // The button's release may go elsewhere now: the pen is lifted here, so the
-            // window system never keeps a pen that is down for good.
+            // The button's release may go elsewhere now.
             rest_timer::Cancel();
-            if (penDown) *changes = true;
-            LiftPen();
+            *changes = pen::Lift();
         }
         input::Activate(event.value != 0);
         return true;
@@ -307,7 +280,7 @@ void Start() {
     HostEvent viewport{};
     korvane_viewport(&viewport);
     Place(viewport);
-    penDown = false;
+    pen::Reset();
     saveDue = true;
     SetBackend(&backend);
 }

@@ -301,7 +301,7 @@ TEST_F(Keys, TheFocusMarkShowsOnceKeysAreUsedMovesWithTheFocusAndGoesWithThePen)
 
     headless::Tap(200, 300);  // the pen, away from both
     Pump();
-    EXPECT_FALSE(KeyboardCuesShown());
+    EXPECT_FALSE(ShowsFocusMark(second));
     EXPECT_EQ(Ink(second), plain);
     EXPECT_EQ(GetFocus(), second) << "the focus stays; only its mark goes";
 }
