@@ -150,4 +150,13 @@ void UnlockDataFolder();
 void SetEmergencySave(void (*routine)());
 void RunEmergencySave();
 
+// What to run whenever the program waits for the player, when no move is half done and
+// its records are at rest, so that an end without the normal shutdown loses at most the
+// move under way: `keep` takes note of the records (cheap, in memory; what the emergency
+// save writes), `write` writes the save file if they changed since. A back end calls
+// SaveAtRest as WaitForInput begins, with writeFile false when input it has yet to hand on
+// is already there (that input goes first), and with true before it blocks.
+void SetRestingSave(void (*keep)(), void (*write)());
+void SaveAtRest(bool writeFile);
+
 }  // namespace plat

@@ -47,6 +47,8 @@ public:
     }
 
     void WaitForInput() override {
+        // Each step of the script comes to a program that has been waiting for it.
+        SaveAtRest(true);
         if (script.empty()) {
             throw WouldBlock(
                 "the message loop would wait for input, but the test's script has no steps left");

@@ -215,9 +215,19 @@ public:
 
     void WaitForInput() override {
         ReapViewers();
+        // The records are at rest while the program waits. They are written once nothing
+        // the player gave is left to take (after the screen is shown), so a save never holds
+        // up a tap; input already there goes first.
+        SaveAtRest(false);
+        bool saved = false;
         for (;;) {
             SDL_Event event;
-            const int waited = hover::WaitEvent(&event);
+            int waited = SDL_PollEvent(&event);
+            if (waited == 0) {
+                if (!saved) SaveAtRest(true);
+                saved = true;
+                waited = hover::WaitEvent(&event);
+            }
             if (waited == hover::kRested) {
                 return;  // a tooltip may have come up
             }

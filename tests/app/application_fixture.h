@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korvane::app_testing {
 
@@ -26,12 +27,17 @@ class ApplicationTest : public testing_support::DataFolderTest {
 protected:
     int32_t Run() { return RunApplication(ProgramInstance(), nullptr, nullptr, SW_SHOW); }
 
-    // Leaves a save file as a first run would, changed by `change`, and starts afresh.
+    // Leaves a save file as a first run would, changed by `change`, and starts afresh. The
+    // file must be one the game takes as it is (a board at rest for its style, for one).
     void PrepareSaveFile(const std::function<void()>& change) {
         ResetAllRecords();
         LoadGameFile();
         change();
         SaveGameFile();
+        ResetAllRecords();
+        headless::Install();
+        LoadGameFile();
+        EXPECT_EQ(headless::Reports(), std::vector<std::string>{}) << "the prepared file is set aside";
         ResetAllRecords();
         headless::Install();
     }

@@ -244,14 +244,14 @@ TEST_F(ApplicationTest, TheLastPopEndsTheGameAtOnceWithItsBonus) {
         preferences.preferredStyle = STYLE_SHIFTER;
         StartNewGame();
         // After the A pair, four bubbles of four kinds are left: no move and 20 points.
-        testing_support::SetElevenByElevenBoard({"AAB", "CDE"});
+        testing_support::SetElevenByElevenBoard({"........AAB", "........CDE"});
         Score() = 100;
     });
     std::u16string dialog;
     std::u16string bonus;
     std::u16string total;
-    headless::Then([] { TapCell(0, 9); });
-    headless::Then([] { TapCell(0, 9); });
+    headless::Then([] { TapCell(8, 9); });
+    headless::Then([] { TapCell(8, 9); });
     headless::Then([&] {
         dialog = headless::DialogCaption();
         bonus = headless::ControlText(1003);
@@ -344,7 +344,7 @@ TEST_F(ApplicationTest, ClosingTheScoreDialogRepaintsWhatItCoveredFromTheRecords
         for (int32_t i = 0; i < kUsed; ++i) {
             for (int32_t j = 0; j < kUsed; ++j) ClearCell(i, j);
         }
-        for (int32_t i : {4, 5}) {
+        for (int32_t i : {9, 10}) {
             CellAt(i, 10).color = 2;
             CellAt(i, 10).occupied = 1;
         }
@@ -352,8 +352,8 @@ TEST_F(ApplicationTest, ClosingTheScoreDialogRepaintsWhatItCoveredFromTheRecords
     });
     std::u16string total;
     std::u16string shownAfterThePop;
-    headless::Then([] { TapCell(4, 10); });
-    headless::Then([] { TapCell(4, 10); });
+    headless::Then([] { TapCell(9, 10); });
+    headless::Then([] { TapCell(9, 10); });
     headless::Then([&] {
         total = headless::ControlText(1004);
         shownAfterThePop = LastTextDrawnAt(70);
