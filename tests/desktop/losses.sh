@@ -167,6 +167,10 @@ two_copies)
     start_korvane
     await_window
     await 10 "a dealt board" board_is_full
+    # Saved as soon as the running copy waits for the player; then left alone.
+    await 10 "the dealt game to be saved" eval '[[ $(save_word $in_game_word) == 1 ]]'
+    touch -d '2001-02-03 04:05:06' "$save_file"
+    cp -p "$save_file" "$work/before.dat"
 
     status=0
     timeout 20 "$korvane" 2>"$work/second.stderr" || status=$?
