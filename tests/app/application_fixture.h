@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "engine/engine.h"
+#include "platform/backend.h"
 #include "platform/core/command_bar.h"
 #include "platform/headless/headless.h"
 #include "resources/resources.h"
@@ -25,6 +26,19 @@ inline constexpr int32_t kUsed = 11;
 
 class ApplicationTest : public testing_support::DataFolderTest {
 protected:
+    // The program as its entry point sets it up: saved whenever it waits for the player, and
+    // in an emergency as it last stood then.
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        SetRestingSave(KeepRecordsAtRest, SaveGameFileIfChanged);
+        SetEmergencySave(SaveGameFileBeforeAbruptEnd);
+    }
+    void TearDown() override {
+        SetRestingSave(nullptr, nullptr);
+        SetEmergencySave(nullptr);
+        DataFolderTest::TearDown();
+    }
+
     int32_t Run() { return RunApplication(ProgramInstance(), nullptr, nullptr, SW_SHOW); }
 
     // Leaves a save file as a first run would, changed by `change`, and starts afresh. The

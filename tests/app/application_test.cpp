@@ -56,6 +56,33 @@ void ExpectCommandStates(const CommandStates& expected) {
 // ---------------------------------------------------------------------------------------
 // Start-up
 
+// While the startup demo is due or running, painting the main window draws nothing of the
+// board: the demo draws the window itself.
+TEST_F(ApplicationTest, NothingIsPaintedOnTheBoardWhileTheStartupDemoIsDueOrRunning) {
+    int32_t paintedBeforeTheLoop = 0;
+    int32_t paintedAfter = 0;
+    headless::OnEachTrace([&](const TraceEvent& e) {
+        const bool drawing = e.kind == TraceEvent::Kind::BitBlt || e.kind == TraceEvent::Kind::Polyline ||
+                             e.kind == TraceEvent::Kind::DrawText;
+        if (!drawing || !e.fromPaint || e.hwnd != FindWindowW(u"Korvane", u"Korvane")) return;
+        ++(headless::PendingSteps() == 2 ? paintedBeforeTheLoop : paintedAfter);
+    });
+    // Something asks for a repaint while the demo pauses; and once it is over.
+    bool paused = false;
+    headless::WhilePaused([&] {
+        paused = demoRunning != 0;
+        InvalidateRect(hwndMain, nullptr, TRUE);
+        UpdateWindow(hwndMain);
+    });
+    headless::Then([] { InvalidateRect(hwndMain, nullptr, TRUE); });
+    headless::Close();
+    EXPECT_EQ(Run(), 0);
+    headless::OnEachTrace(nullptr);
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(paintedBeforeTheLoop, 0);
+    EXPECT_GT(paintedAfter, 0);
+}
+
 TEST_F(ApplicationTest, FirstRunPlaysTheDemoAndDealsNoGame) {
     bool checked = false;
     headless::Then([&] {
@@ -65,7 +92,8 @@ TEST_F(ApplicationTest, FirstRunPlaysTheDemoAndDealsNoGame) {
         EXPECT_EQ(LastStatus(0), u"Welcome to Korvane!");
         EXPECT_EQ(LastStatus(1), u"Standard");
         ExpectCommandStates({true, false, false});
-        EXPECT_FALSE(Exists("korvane.dat")) << "the file is written only on the way out";
+        EXPECT_TRUE(ReadFile("korvane.dat") == testing_support::RecordImage())
+            << "saved as the program first waits for the player";
     });
     headless::Close();
 

@@ -2,7 +2,6 @@
 // waits for the player, and a save made in an emergency (the display gone) part way through a
 // pop holds the game as it stood before that pop, never a board half settled.
 #include "application_fixture.h"
-#include "platform/backend.h"
 #include "platform/headless/dialog_script.h"
 #include "tests/support/record_image.h"
 
@@ -17,20 +16,8 @@ namespace {
 using testing_support::Bytes;
 using testing_support::RecordImage;
 
-// The routines the program's entry point names.
 class SavingTest : public ApplicationTest {
 protected:
-    void SetUp() override {
-        ApplicationTest::SetUp();
-        SetRestingSave(KeepRecordsAtRest, SaveGameFileIfChanged);
-        SetEmergencySave(SaveGameFileBeforeAbruptEnd);
-    }
-    void TearDown() override {
-        SetRestingSave(nullptr, nullptr);
-        SetEmergencySave(nullptr);
-        ApplicationTest::TearDown();
-    }
-
     // A script step that checks the save file holds the records as they are now.
     void ExpectSaved(const char* after) {
         headless::Then([this, after] { EXPECT_TRUE(ReadFile("korvane.dat") == RecordImage()) << after; });
