@@ -55,9 +55,13 @@ FileImage atRest{};
 // emergency), and whether the state at rest is yet to be written.
 bool loaded = false;
 bool writeDue = false;
-// The emergency save may run on another thread (Xlib reports a broken connection on the
-// thread that noticed it), while this one notes or writes.
+// The state at rest is written on a thread other than the one that notes it (the desktop
+// writes from a thread of its own, so that a slow disk never holds up a tap, and an
+// emergency save runs on whichever thread noticed the display go). atRestLock guards the
+// state and is held only for moments; writeLock lets one writer at a time use the file
+// calls, and is taken first.
 std::mutex atRestLock;
+std::mutex writeLock;
 
 // Walks a record's bytes word by word, least significant byte first.
 struct Encoder {
@@ -489,10 +493,16 @@ void NoteRecordsAtRest() {
     writeDue = true;
 }
 
-// Writes the state at rest; the caller holds atRestLock. A file that could not be set aside
-// is never written over (said once a run).
-void WriteAtRest() {
-    writeDue = false;
+// Writes the state at rest (unless `always`, only when not written yet); the caller holds
+// writeLock. A file that could not be set aside is never written over (said once a run).
+void WriteAtRest(bool always) {
+    FileImage image;
+    {
+        const std::lock_guard<std::mutex> hold(atRestLock);
+        if (!always && !writeDue) return;
+        writeDue = false;
+        image = atRest;
+    }
     if (saveFileHeld) {
         if (!heldReported) {
             plat::OutputDebugStringW(u"the game is not saved: the save file that could not be set aside stays as it is");
@@ -507,7 +517,7 @@ void WriteAtRest() {
     // went through in full.
     for (RecordPlace place : kRecordPlaces) {
         DWORD written = 0;
-        plat::WriteFile(file, atRest.data() + place.offset, place.length, &written, nullptr);
+        plat::WriteFile(file, image.data() + place.offset, place.length, &written, nullptr);
     }
     plat::CloseHandle(file);
 }
@@ -515,6 +525,7 @@ void WriteAtRest() {
 }  // namespace
 
 void LoadGameFile() {
+    const std::lock_guard<std::mutex> writing(writeLock);
     const std::lock_guard<std::mutex> hold(atRestLock);
     saveFileHeld = false;
     heldReported = false;
@@ -525,9 +536,9 @@ void LoadGameFile() {
 }
 
 void SaveGameFile() {
-    const std::lock_guard<std::mutex> hold(atRestLock);
-    NoteRecordsAtRest();
-    WriteAtRest();
+    KeepRecordsAtRest();
+    const std::lock_guard<std::mutex> writing(writeLock);
+    WriteAtRest(true);
 }
 
 void KeepRecordsAtRest() {
@@ -535,15 +546,14 @@ void KeepRecordsAtRest() {
     NoteRecordsAtRest();
 }
 
-void SaveGameFileIfChanged() {
-    const std::lock_guard<std::mutex> hold(atRestLock);
-    NoteRecordsAtRest();
-    if (writeDue) WriteAtRest();
+void WriteRecordsKeptAtRest() {
+    const std::lock_guard<std::mutex> writing(writeLock);
+    WriteAtRest(false);
 }
 
 void SaveGameFileBeforeAbruptEnd() {
-    const std::lock_guard<std::mutex> hold(atRestLock);
-    if (loaded && writeDue) WriteAtRest();
+    const std::lock_guard<std::mutex> writing(writeLock);
+    if (loaded) WriteAtRest(false);
 }
 
 }  // namespace korvane

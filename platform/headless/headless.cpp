@@ -49,6 +49,7 @@ public:
 
     void WaitForInput() override {
         // Each step of the script comes to a program that has been waiting for it.
+        SaveAtRest(false);
         SaveAtRest(true);
         if (script.empty()) {
             throw WouldBlock(

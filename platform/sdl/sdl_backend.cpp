@@ -4,6 +4,7 @@
 #include "platform/sdl/audio.h"
 #include "platform/sdl/data_files.h"
 #include "platform/sdl/hover.h"
+#include "platform/sdl/saver.h"
 #include "platform/sdl/single_copy.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_settings.h"
@@ -241,17 +242,16 @@ public:
 
     void WaitForInput() override {
         ReapViewers();
-        // The records are at rest while the program waits. They are written once nothing
-        // the player gave is left to take (after the screen is shown), so a save never holds
-        // up a tap; input already there goes first.
+        // The records are at rest while the program waits: they are kept now, and written
+        // (on the saver's thread) once nothing the player gave is left to take.
         SaveAtRest(false);
-        bool saved = false;
+        bool saveAsked = false;
         for (;;) {
             SDL_Event event;
             int waited = SDL_PollEvent(&event);
             if (waited == 0) {
-                if (!saved) SaveAtRest(true);
-                saved = true;
+                if (!saveAsked) saver::Request();
+                saveAsked = true;
                 waited = hover::WaitEvent(&event);
             }
             if (waited == hover::kRested) {
@@ -482,6 +482,7 @@ bool Start() {
     shown = false;
     pen::Reset();
     SetBackend(&backend);
+    saver::Start();
     return true;
 }
 
@@ -495,6 +496,7 @@ void Stop() {
         if (!fullscreen) windowedScale = CurrentPlacement().scale;
         SaveWindowSettings(WindowSettingsPath(), WindowSettings{windowedScale, fullscreen});
     }
+    saver::Stop();
     SetBackend(nullptr);
     StopHandlingHangUp();
     single_copy::Release();

@@ -30,7 +30,7 @@ protected:
     // in an emergency as it last stood then.
     void SetUp() override {
         DataFolderTest::SetUp();
-        SetRestingSave(KeepRecordsAtRest, SaveGameFileIfChanged);
+        SetRestingSave(KeepRecordsAtRest, WriteRecordsKeptAtRest);
         SetEmergencySave(SaveGameFileBeforeAbruptEnd);
     }
     void TearDown() override {

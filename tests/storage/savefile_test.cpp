@@ -529,7 +529,8 @@ TEST_F(SaveFileTest, FileThatCannotBeSetAsideIsNeverSavedOver) {
     EXPECT_EQ(preferences.playSounds, 1);  // a first run all the same
     SaveGameFile();
     preferences.playSounds = 0;
-    SaveGameFileIfChanged();
+    KeepRecordsAtRest();
+    WriteRecordsKeptAtRest();
     preferences.playSounds = 1;
     KeepRecordsAtRest();
     SaveGameFileBeforeAbruptEnd();
@@ -662,26 +663,33 @@ TEST_F(SaveFileTest, SavingKeepsTheFilesPermissions) {
 // when they changed; an emergency writes what was last at rest, never the records of the
 // moment.
 
-TEST_F(SaveFileTest, TheFileIsWrittenWhenTheRecordsAtRestChangedAndOnlyThen) {
+TEST_F(SaveFileTest, WhatIsKeptAtRestIsWrittenOnceAndOnlyWhenItChanged) {
     WriteFile("korvane.dat", PatternFile());
     LoadGameFile();
-    SaveGameFileIfChanged();  // the first time: whatever the file held, now as it is saved
+    WriteRecordsKeptAtRest();  // the first time: whatever the file held, now as it is saved
     Bytes saved = ReadFile("korvane.dat");
     std::filesystem::remove(PathOf("korvane.dat"));
 
-    SaveGameFileIfChanged();
+    KeepRecordsAtRest();
+    WriteRecordsKeptAtRest();
     EXPECT_FALSE(Exists("korvane.dat")) << "nothing changed";
 
     gameRecord.scores[7] = 4321;
+    WriteRecordsKeptAtRest();
+    EXPECT_FALSE(Exists("korvane.dat")) << "changed, but not yet kept: no move is known to be over";
     KeepRecordsAtRest();
-    EXPECT_FALSE(Exists("korvane.dat")) << "noted, not written";
-    SaveGameFileIfChanged();
+    EXPECT_FALSE(Exists("korvane.dat")) << "kept, not written";
+    gameRecord.scores[7] = 5555;  // the next move under way
+    WriteRecordsKeptAtRest();
     PutWordAt(saved, kGame + 20 + 4 * 7, 4321);
     EXPECT_EQ(ReadFile("korvane.dat"), saved);
-
     std::filesystem::remove(PathOf("korvane.dat"));
+    WriteRecordsKeptAtRest();
+    EXPECT_FALSE(Exists("korvane.dat")) << "written once";
+
     SaveGameFile();
-    EXPECT_EQ(ReadFile("korvane.dat"), saved) << "at exit the file is written in any case";
+    PutWordAt(saved, kGame + 20 + 4 * 7, 5555);
+    EXPECT_EQ(ReadFile("korvane.dat"), saved) << "at exit the records are written as they are";
 }
 
 TEST_F(SaveFileTest, AbruptEndWritesTheRecordsAsLastAtRestAndOnlyOnce) {
