@@ -49,6 +49,16 @@ std::pair<int32_t, int32_t> CellCentre(int32_t i, int32_t j) {
     return {cell.x + gameRecord.cellSize / 2, cell.y + gameRecord.cellSize / 2};
 }
 
+// Pops the highlighted group as the tap handler does.
+void PopSelected(plat::HWND window) {
+    plat::HDC hdc = plat::GetDC(window);
+    RemoveMarked(hdc);
+    SettleBoard(hdc);
+    ScoreGroup();
+    plat::ReleaseDC(window, hdc);
+    ClearSelection();
+}
+
 // Plays the dealt game to its end, always popping the first group found, and returns the
 // clicks (two a pop). Stops early, returning more clicks than the budget, if it runs long.
 std::vector<std::pair<int32_t, int32_t>> PlayOut(plat::HWND window) {
@@ -66,12 +76,7 @@ std::vector<std::pair<int32_t, int32_t>> PlayOut(plat::HWND window) {
                 }
                 clicks.push_back(CellCentre(i, j));
                 clicks.push_back(CellCentre(i, j));
-                plat::HDC hdc = plat::GetDC(window);
-                RemoveMarked(hdc);
-                SettleBoard(hdc);
-                ScoreGroup();
-                plat::ReleaseDC(window, hdc);
-                ClearSelection();
+                PopSelected(window);
                 popped = true;
             }
         }
@@ -80,16 +85,6 @@ std::vector<std::pair<int32_t, int32_t>> PlayOut(plat::HWND window) {
         }
     }
     return clicks;
-}
-
-// Pops the highlighted group as the tap handler does.
-void PopSelected(plat::HWND window) {
-    plat::HDC hdc = plat::GetDC(window);
-    RemoveMarked(hdc);
-    SettleBoard(hdc);
-    ScoreGroup();
-    plat::ReleaseDC(window, hdc);
-    ClearSelection();
 }
 
 // Up to `count` groups popped one after the other, by a cell of each whose top edge is part

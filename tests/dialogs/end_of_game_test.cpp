@@ -39,6 +39,14 @@ protected:
         headless::TapCaptionClose();
     }
 
+    // A game with a move left and its group of C's highlighted, as a tap leaves it.
+    static void SetGameWithTheCsHighlighted(int32_t score) {
+        SetGame(kMovesLeft, score);
+        selectionActive = 1;
+        selectionCount = 2;
+        selectionPoints = 2;
+    }
+
     // Ends the game and reads and closes the score dialog.
     void EndAndClose() {
         ReadAndCloseTheScoreDialog();
@@ -160,10 +168,7 @@ TEST_F(EndOfGameTest, ConfirmationIsAskedOnlyWithMovesLeftAndTheSettingOn) {
 
 TEST_F(EndOfGameTest, AnsweringNoLeavesTheGameExactlyAsItWas) {
     preferences.confirmEndGame = 1;
-    SetGame(kMovesLeft, 123);
-    selectionActive = 1;
-    selectionCount = 2;
-    selectionPoints = 2;
+    SetGameWithTheCsHighlighted(123);
     undoAvailable = 1;
     undoScore = 99;
     const SavedRecords before = SavedRecords::Now();
@@ -303,10 +308,7 @@ TEST_F(EndOfGameTest, EveryTapOnTheBoardEndsAGameWithNoMoveLeft) {
 // Ending a game drops its highlight: nothing marked, nothing counted, no outline painted.
 TEST_F(EndOfGameTest, EndingTheGameDropsTheHighlight) {
     preferences.confirmEndGame = 0;
-    SetGame(kMovesLeft, 300);
-    selectionActive = 1;
-    selectionCount = 2;
-    selectionPoints = 2;
+    SetGameWithTheCsHighlighted(300);
     EndAndClose();
     EXPECT_EQ(selectionActive, 0);
     EXPECT_EQ(selectionCount, 0);
