@@ -512,7 +512,7 @@ TEST_F(SaveFileTest, OnceEveryNameIsTakenTheOldestCopyMakesRoom) {
                                            ", in place of the oldest copy kept before"});
         EXPECT_EQ(ReadFile(oldest), file);
         SaveGameFile();
-        EXPECT_EQ(ReadFile("korvane.dat"), FirstRunFileWithStatsOf(file)) << "the game is saved again";
+        EXPECT_EQ(ReadFile("korvane.dat"), FirstRunFileWithStatsOf(DamagedFile())) << "the game is saved again";
         EXPECT_EQ(FolderEntries().size(), 101u);
     }
     EXPECT_EQ(ReadFile("korvane.dat.damaged.13"), Bytes{13}) << "a younger copy stays";
