@@ -78,8 +78,15 @@ DWORD ErrorOf(int hostError) {
     }
 }
 
+// The game saves as it goes: a failure that lasts (a read-only folder) is told once, not at
+// every save that meets it again; once a write goes through, it would be told anew.
+std::string lastReport;
+
 void Report(const char* what, const std::string& path, const char* reason) {
-    ReportToHost((std::string(what) + " " + path + ": " + reason).c_str());
+    const std::string line = std::string(what) + " " + path + ": " + reason;
+    if (line == lastReport) return;
+    lastReport = line;
+    ReportToHost(line.c_str());
 }
 
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
@@ -358,6 +365,7 @@ BOOL CloseHandle(HANDLE handle) {
         if (error == 0 && rename(file->tempPath.c_str(), file->path.c_str()) != 0) error = errno;
         if (error == 0) {
             SyncFolderOf(file->path);
+            lastReport.clear();
         } else {
             unlink(file->tempPath.c_str());
             lastError = ErrorOf(error);

@@ -809,5 +809,49 @@ INSTANTIATE_TEST_SUITE_P(EachFault, SaveFaultTest, ::testing::ValuesIn(kSaveFaul
                              return std::string(param.param.name);
                          });
 
+// The game saves at every move: a folder that stays read-only is told of once, not at every
+// save; after a save that goes through, a new failure is told again.
+TEST_F(SaveFileTest, AFailureThatLastsIsToldOnceWhileItLasts) {
+    WriteFile("korvane.dat", FirstRunFile());
+    LoadGameFile();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool root = geteuid() == 0;
+        if (root && !(MakePrivateMounts() && mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) == 0)) {
+            _exit(kChildSkipped);
+        }
+        const auto readOnly = [&](bool on) {
+            if (!root) return chmod(folder_.c_str(), on ? 0500 : 0700) == 0;
+            const unsigned long flags = MS_REMOUNT | MS_BIND | (on ? MS_RDONLY : 0);
+            return mount(nullptr, folder_.c_str(), nullptr, flags, nullptr) == 0;
+        };
+        const auto move = [](int32_t score) {
+            gameRecord.scores[0] = score;
+            KeepRecordsAtRest();
+            WriteRecordsKeptAtRest();
+        };
+        if (!readOnly(true)) _exit(kChildSkipped);
+        move(1);
+        move(2);
+        move(3);
+        const bool toldOnce = plat::headless::Reports().size() == 1;
+        if (!readOnly(false)) _exit(kChildSkipped);
+        move(4);
+        const bool saved = WordAt(ReadFile("korvane.dat"), kGame + 20) == 4;
+        if (!readOnly(true)) _exit(kChildSkipped);
+        move(5);
+        const bool toldAgain = plat::headless::Reports().size() == 2;
+        _exit((toldOnce ? 0 : 1) | (saved ? 0 : 2) | (toldAgain ? 0 : 4));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == kChildSkipped) GTEST_SKIP() << "cannot make the folder read-only here";
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "not told exactly once while the folder was read-only";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "not saved once the folder could be written";
+    EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "not told again after a save went through";
+}
+
 }  // namespace
 }  // namespace korvane
