@@ -207,6 +207,9 @@ var Korvane = (function () {
   let stored = new Map();  // name -> value, as the database held it at start
   const storedNames = new Set();  // every name the database holds, as far as this page knows
   const committed = new Map();  // name -> the bytes the database holds for a file of the folder
+  // name -> the bytes the last write sent for it (or null: it deleted it), which the database
+  // holds once the writes still under way are committed.
+  const sent = new Map();
   const pending = new Map();  // name -> a value that is no file, to be stored as it is
   let held = null;  // a damaged save in the save file's place: { value }, until set aside
   let saveName = '';
@@ -603,10 +606,16 @@ var Korvane = (function () {
         const path = folder + '/' + file;
         if (isFileName(file) && FS.isFile(FS.stat(path).mode)) files.set(file, FS.readFile(path));
       }
+      // What differs from the database, or from what a write under way will leave in it.
+      // Each write holds everything not yet committed, so it is whole even if one before it
+      // is refused.
+      const differs = function (known, bytes) {
+        return known !== undefined && (known === null || !sameBytes(known, bytes));
+      };
       const puts = new Map(pending);
       files.forEach(function (bytes, file) {
         const kept = committed.get(file);
-        if (kept === undefined || !sameBytes(kept, bytes)) puts.set(file, bytes);
+        if (kept === undefined || differs(kept, bytes) || differs(sent.get(file), bytes)) puts.set(file, bytes);
       });
       let aside = null;
       if (held !== null && puts.has(saveName)) {
@@ -623,6 +632,9 @@ var Korvane = (function () {
       committed.forEach(function (bytes, file) {
         if (!files.has(file)) deletes.push(file);
       });
+      sent.forEach(function (bytes, file) {
+        if (bytes !== null && !files.has(file) && !committed.has(file)) deletes.push(file);
+      });
       if (puts.size === 0 && deletes.length === 0) {
         // The database holds the folder as it is: the game is kept after all.
         if (writeFailed) {
@@ -631,6 +643,10 @@ var Korvane = (function () {
         }
         return;
       }
+      puts.forEach(function (value, file) {
+        if (files.has(file)) sent.set(file, value);
+      });
+      for (const file of deletes) sent.set(file, null);
       writing = write(puts, deletes).then(function () {
         committedWhole(puts, deletes, aside);
       }, function (error) {

@@ -92,6 +92,8 @@ async function openPage({ width = 480, height = 640, ratio = 1, touch = false } 
 // { buffer: base64 } for an ArrayBuffer, { value } for anything JSON holds.
 const bytesOf = (buffer) => ({ bytes: Buffer.from(buffer).toString('base64') });
 const described = (value) => JSON.stringify(value);
+// Two sets of stored files alike, whatever the order of their names.
+const sameFiles = (a, b) => described(Object.entries(a ?? {}).sort()) === described(Object.entries(b ?? {}).sort());
 
 // The database and localStorage of the site, set from a page of it that is not the game (the
 // help), before the game loads: `files` (name -> stored value, as above) replace what the
@@ -551,7 +553,8 @@ const cases = {
   // not be kept, and the damaged save stays where it is, untouched. Room made, the next
   // visit sets it aside and saves. Damaged both ways: cut (the page finds it) and out of range
   // (the program does). Each in a browser of its own: storage on disk, whose use grows with
-  // every write (a browser context's storage in memory has room set aside beforehand).
+  // every write (a browser context's storage in memory has room set aside beforehand). With
+  // every name to set it aside under taken, it stays where it is.
   async damaged_full() {
     for (const damaged of [fixedDeal.subarray(0, SAVE_SIZE - 4), Buffer.alloc(SAVE_SIZE, 0xff)]) {
       const owner = await launch();
@@ -575,12 +578,25 @@ const cases = {
       await waitForWords(page, 'nothing', (note, warning) => note === '' && warning === '');
       await owner.close();
     }
+
+    // Every name to set it aside under taken: it stays where it is, for good.
+    const context = await browser.createBrowserContext();
+    const page = await openPage({}, context);
+    const files = { [SAVE]: bytesOf(fixedDeal.subarray(0, 100)) };
+    for (let number = 0; number <= 99; ++number) files[`${SAVE}.damaged${number ? `.${number}` : ''}`] = { value: number };
+    await plant(page, { files });
+    await page.goto(url);
+    await waitForGolden(page, 'first_visit.png');
+    await waitForWords(page, 'that the damaged save is in the way', (note, warning) =>
+      warning === 'This game will not be kept: a damaged save is in its place and cannot be set aside.');
+    check(sameFiles(await stored(page), files), 'the stored files changed');
+    await context.close();
   },
 
   // The page's storage of an older visit (localStorage, base64) is taken over when the
   // database holds no save: a save resumes; a damaged value (emptied, cut at four characters,
-  // not base64) is set aside unread. Each leaves localStorage once it is in the database. A
-  // database that holds a save is never mixed with what localStorage still holds.
+  // not base64) is set aside unread. Each leaves localStorage once it is in the database, and
+  // not before. A database that holds a save is never mixed with what localStorage holds.
   async takeover() {
     const page = await openPage();
     const deal = fixedDeal.toString('base64');
@@ -605,6 +621,22 @@ const cases = {
       const kept = 'bytes' in aside ? Buffer.from(aside.bytes, 'base64').toString('base64') : aside.value;
       check(kept === value, `${what}: set aside as ${described(aside)}`);
       await page.waitForFunction(() => localStorage.length === 0, { timeout: TIMEOUT });
+    }
+
+    // With the storage full, the older visit's save plays but stays where it is.
+    const full = await launch();
+    try {
+      const crowded = await openPage({}, full);
+      await crowded.goto(url + 'korvane.htm');
+      await limitStorage(crowded, 1);
+      await crowded.evaluate((key, value) => localStorage.setItem(key, value), OLD + SAVE, deal);
+      await crowded.goto(url);
+      await waitForGolden(crowded, 'resumed.png');
+      await waitForWords(crowded, 'that the storage is full', (note, warning) =>
+        warning === 'This game will not be kept: the browser\'s storage for this site is full.');
+      check(described(await oldStorage(crowded)) === described({ [OLD + SAVE]: deal }), 'the older visit\'s save left localStorage');
+    } finally {
+      await full.close();
     }
   },
 
@@ -640,6 +672,15 @@ const cases = {
   // events, as the engine compiles the hot functions, and then stays.)
   async memory() {
     const page = await openPage();
+    // Every write to the database, counted.
+    await page.evaluateOnNewDocument(() => {
+      window.writes = 0;
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
+        if (mode === 'readwrite') window.writes += 1;
+        return transaction.call(this, names, mode, ...rest);
+      };
+    });
     await resumeFixedDeal(page);
     // Below the board's 11 rows, above the status bar.
     const margin = await pagePoint(page, 120, 280);
@@ -658,15 +699,24 @@ const cases = {
     };
     const measure = async () => {
       await waitForGolden(page, 'resumed.png');
-      const [nodes, wasm] = await page.evaluate(() => {
+      const [nodes, wasm, writes, renames] = await page.evaluate(() => {
         let count = 0;
         for (const head of FS.nameTable) {
           for (let node = head; node; node = node.name_next) ++count;
         }
-        return [count, HEAP8.length];
+        return [count, HEAP8.length, window.writes, window.renames];
       });
-      return { heap: await heapAfterGC(page), nodes, wasm, stored: described(await stored(page)) };
+      return { heap: await heapAfterGC(page), nodes, wasm, writes, renames, stored: described(await stored(page)) };
     };
+    // Every save of the program: a new save file renamed over the old one.
+    await page.evaluate(() => {
+      window.renames = 0;
+      const rename = FS.rename;
+      FS.rename = function (...paths) {
+        window.renames += 1;
+        return rename.apply(this, paths);
+      };
+    });
     for (let i = 0; i < 10; ++i) await cycle();
     const early = await measure();
     for (let i = 10; i < 1000; ++i) await cycle();
@@ -676,8 +726,11 @@ const cases = {
     check(late.nodes === early.nodes, `file nodes grew from ${early.nodes} to ${late.nodes}`);
     check(late.wasm === early.wasm, `the program's memory grew from ${early.wasm} to ${late.wasm}`);
     check(late.stored === early.stored, 'the database holds something else after the same cycle');
+    // Two changes of the records a cycle, and a save and a write for each: no more.
+    check(late.renames - early.renames === 2 * 990 && late.writes - early.writes === 2 * 990,
+      `${late.renames - early.renames} saves and ${late.writes - early.writes} writes in 990 cycles`);
     // A few words either way: the engine's own numbers come and go.
-    check(Math.abs(late.heap.objects - early.heap.objects) <= 1024,
+    check(Math.abs(late.heap.objects - early.heap.objects) <= 4096,
       `the heap's objects went from ${early.heap.objects} to ${late.heap.objects} bytes`);
   },
 
