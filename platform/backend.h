@@ -54,8 +54,9 @@ public:
     // Block until at least one input event has been handed to the window system through
     // the input functions below. Called when a message loop has nothing left to do.
     virtual void WaitForInput() = 0;
-    // Block the thread for the given time, showing the screen first (the headless back end
-    // only records it).
+    // Block the thread for the given time, showing the screen first, then hand over the
+    // input that came meanwhile (the headless back end only records it): input goes only to
+    // windows that were there when it was handed over.
     virtual void Sleep(uint32_t milliseconds) = 0;
     // Milliseconds since some fixed moment.
     virtual uint32_t TickCount() = 0;

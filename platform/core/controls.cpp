@@ -132,7 +132,8 @@ void DrawStatic(HWND hwnd, HDC dc) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Buttons: push buttons (the default one with a heavier frame) and automatic check boxes.
+// Buttons: push buttons (the dialog's default one with a heavier frame, see DefaultButtonOf)
+// and automatic check boxes.
 
 struct ButtonState {
     bool checked = false;
@@ -143,7 +144,7 @@ struct ButtonState {
 bool IsCheckBox(const Window* w) { return (w->style & BS_TYPEMASK) == BS_AUTOCHECKBOX; }
 
 void DrawPushButton(const Window* w, const ButtonState& s, HDC dc, const RECT& client) {
-    const bool isDefault = (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    const bool isDefault = DefaultButtonOf(w->parent) == w->handle;
     FillRectColour(dc, &client, s.pressed ? kInk : kPaper);
     Frame(dc, client, isDefault ? 2 : 1, w->enabled ? kInk : kGreyInk);
     SetDCTextColour(dc, s.pressed ? kPaper : (w->enabled ? kInk : kGreyInk));
@@ -373,6 +374,7 @@ void DropDown(HWND combo) {
             }
             break;
         case WM_KEYDOWN:
+            if (msg.wParam == VK_F1) SendMessageW(combo, WM_HELP, 0, 0);
             if (msg.wParam == VK_ESCAPE) open = false;
             if (msg.wParam == VK_RETURN) {
                 chosen = s->hot;
@@ -497,6 +499,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return done;
     }
     case kMsgFocusMarkChanged:
+    case kMsgDefaultChanged:
         RedrawWith(hwnd, DrawButton);
         return 0;
     case kMsgEnableChanged:

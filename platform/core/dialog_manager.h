@@ -59,6 +59,14 @@ bool CaptionBoxScreenRect(HWND dialog, int32_t box, RECT* rect);
 // is open or the row does not exist.
 bool OpenListRowScreenRect(int32_t index, RECT* rect);
 
+// The default push button, the one Enter presses and the heavier frame marks: the focused
+// push button while the focus is on one of the dialog's push buttons, else the dialog's own
+// (BS_DEFPUSHBUTTON); null when there is neither. Outside dialogs, the BS_DEFPUSHBUTTON one.
+HWND DefaultButtonOf(HWND dialog);
+// The focus moved from one window to another: the push buttons whose frame changes with it
+// are drawn again.
+void DefaultButtonFollowsFocus(HWND previous, HWND now);
+
 // Sizes shared by the controls and the message box.
 int32_t ButtonHeight();
 

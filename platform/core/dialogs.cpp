@@ -144,20 +144,35 @@ void SendCommand(HWND dialog, int32_t id, HWND control) {
                  reinterpret_cast<LPARAM>(control));
 }
 
-// Enter: the default push button's command, or IDOK when the dialog has none. Wherever the
-// focus is: Space presses the focused button.
-void PressDefaultButton(HWND dialog) {
+bool IsPushButton(const Window* w, DWORD kind) {
+    return w != nullptr && w->windowClass->proc == ButtonProc && (w->style & BS_TYPEMASK) == kind;
+}
+
+// The default push button of a dialog were the focus on `focus` (see DefaultButtonOf). In
+// any other window it is the BS_DEFPUSHBUTTON one, wherever the focus is.
+HWND DefaultButtonFor(HWND dialog, HWND focus) {
     const Window* w = LookupWindow(dialog);
-    if (w == nullptr) return;
-    for (HWND child : w->children) {
-        const Window* c = LookupWindow(child);
-        if (c != nullptr && c->windowClass->proc == ButtonProc &&
-            (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-            if (c->enabled && c->visible) SendCommand(dialog, c->id, child);
-            return;
-        }
+    if (w == nullptr) return nullptr;
+    const Window* f = LookupWindow(focus);
+    if (f != nullptr && f->parent == dialog && IsDialogWindow(dialog) &&
+        (IsPushButton(f, BS_PUSHBUTTON) || IsPushButton(f, BS_DEFPUSHBUTTON))) {
+        return focus;
     }
-    SendCommand(dialog, IDOK, nullptr);
+    for (HWND child : w->children) {
+        if (IsPushButton(LookupWindow(child), BS_DEFPUSHBUTTON)) return child;
+    }
+    return nullptr;
+}
+
+// Enter: the default push button's command, or IDOK when the dialog has none.
+void PressDefaultButton(HWND dialog) {
+    const HWND button = DefaultButtonOf(dialog);
+    const Window* b = LookupWindow(button);
+    if (b == nullptr) {
+        SendCommand(dialog, IDOK, nullptr);
+    } else if (b->enabled && b->visible) {
+        SendCommand(dialog, b->id, button);
+    }
 }
 
 // Tab and Shift+Tab: the focus to the next or the previous control that takes it (a tab
@@ -257,6 +272,21 @@ RECT DialogInsets(DWORD style, DWORD /*exStyle*/) {
 }
 
 bool IsDialogWindow(HWND hwnd) { return ModalOf(hwnd) != nullptr; }
+
+HWND DefaultButtonOf(HWND dialog) { return DefaultButtonFor(dialog, GetFocus()); }
+
+void DefaultButtonFollowsFocus(HWND previous, HWND now) {
+    auto follow = [&](HWND dialog) {
+        if (!IsDialogWindow(dialog)) return;
+        const HWND before = DefaultButtonFor(dialog, previous);
+        const HWND after = DefaultButtonFor(dialog, now);
+        if (before == after) return;
+        SendMessageW(before, kMsgDefaultChanged, 0, 0);
+        SendMessageW(after, kMsgDefaultChanged, 0, 0);
+    };
+    follow(GetParent(previous));
+    if (GetParent(now) != GetParent(previous)) follow(GetParent(now));
+}
 
 HWND TopmostDialog() {
     const std::vector<HWND>& order = ZOrder();

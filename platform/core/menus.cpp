@@ -192,13 +192,17 @@ void LightFirstItem() {
 }
 
 // One key while the menu is open: Up and Down move along the items, Left and Right to the
-// popups beside, Enter chooses, Escape and F10 close. Other keys do nothing.
+// popups beside, Enter chooses, Escape and F10 close, F1 asks the bar's window for help and
+// leaves the menu open. Other keys do nothing.
 Outcome OnKey(const MSG& msg, UINT* chosen) {
     const MenuPopup* popup = OpenPopup();
     switch (msg.wParam) {
     case VK_ESCAPE:
     case VK_F10:
         return Outcome::Close;
+    case VK_F1:
+        SendMessageW(tracking.bar, WM_HELP, 0, 0);
+        return Outcome::KeepOpen;
     case VK_UP:
     case VK_DOWN:
         if (popup != nullptr) SetHighlight(NextSelectable(*popup, tracking.highlight, msg.wParam == VK_DOWN ? 1 : -1));

@@ -4,7 +4,10 @@
 // A loop takes what is ready in a fixed order: posted messages first, then the quit, then
 // input, then paints. Input waits in a queue of its own and becomes a message only when it
 // is taken, so everything a tap caused (a button's posted command) runs before the next
-// tap is even looked at, and the next tap goes to whatever window is under the pen by then.
+// tap is even looked at, and the next tap goes to whatever window is under the pen by then,
+// as long as that window was there when the tap came: a tap or key given during a pop acts
+// on the board afterwards, but never on a dialog that came up meanwhile and that the player
+// had not seen.
 #include "platform/core/command_bar.h"
 
 #include <algorithm>
@@ -34,6 +37,7 @@ struct Input {
     UINT key;     // the virtual key, or 1/0 for becoming active or inactive
     DWORD time;
     uint32_t modifiers;  // input::kShift and the others held with a key
+    uint64_t windowsThen = 0;  // NextWindowSerial() when it came: older windows were there
 };
 constexpr size_t kInputCapacity = 1024;
 std::array<Input, kInputCapacity> inputs;
@@ -106,16 +110,20 @@ void Enqueue(const Input& in) {
         Input& last = inputs[(inputHead + inputCount - 1) % kInputCapacity];
         if (last.kind == Input::Kind::PenMove) {
             last = in;
+            last.windowsThen = NextWindowSerial();
             return;
         }
     }
     if (inputCount == kInputCapacity) return;  // a runaway host: the newest is dropped
-    inputs[(inputHead + inputCount) % kInputCapacity] = in;
+    Input& queued = inputs[(inputHead + inputCount) % kInputCapacity];
+    queued = in;
+    queued.windowsThen = NextWindowSerial();
     ++inputCount;
 }
 
 // The message an input becomes now, or false when it goes nowhere (no window under the
-// pen, a disabled window, no pen down). Changes nothing.
+// pen, a disabled window, no pen down, a window made since the pen or key input came).
+// Changes nothing.
 bool MessageFor(const Input& in, MSG* msg) {
     HWND target = nullptr;
     UINT message = 0;
@@ -168,7 +176,10 @@ bool MessageFor(const Input& in, MSG* msg) {
         wParam = in.key != 0 ? WA_ACTIVE : WA_INACTIVE;
         break;
     }
-    if (target == nullptr) return false;
+    const Window* t = LookupWindow(target);
+    if (t == nullptr) return false;
+    const bool fromPlayer = in.kind != Input::Kind::Close && in.kind != Input::Kind::Activate;
+    if (fromPlayer && t->serial >= in.windowsThen) return false;
     *msg = MSG{target, message, wParam, lParam, in.time, point};
     return true;
 }
@@ -349,8 +360,13 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return static_cast<LRESULT>(n);
     }
     case WM_KEYDOWN:
-        if (wParam == VK_F1) SendMessageW(TopLevelOf(hwnd), WM_HELP, 0, 0);
+        if (wParam == VK_F1) SendMessageW(hwnd, WM_HELP, 0, 0);
         if (wParam == VK_F10) OpenMenuFromKeyboard(TopLevelOf(hwnd));
+        return 0;
+    case WM_HELP:
+        // Up from a control to its dialog, from a dialog to its owner, until a window
+        // answers it: the program's main window opens its help.
+        if (const HWND up = GetParent(hwnd)) SendMessageW(up, WM_HELP, wParam, lParam);
         return 0;
     default:
         return 0;

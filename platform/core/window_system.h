@@ -14,9 +14,10 @@
 //   it uncovers in the windows below it (windows.cpp), so the kept pixels never show
 //   anything a full repaint would not.
 // - A loop takes posted messages, then the quit, then input, then paints. Host input waits
-//   in a queue of its own and becomes a message only when taken (messages.cpp). A key is
-//   taken with the modifiers held with it (GetKeyState); taking a key turns the keyboard
-//   cues on, taking pen input turns them off.
+//   in a queue of its own and becomes a message only when taken (messages.cpp), and only
+//   for a window that was there when the input came. A key is taken with the modifiers held
+//   with it (GetKeyState); taking a key turns the keyboard cues on, taking pen input turns
+//   them off.
 // - The keyboard frame is drawn over its window where the screen is composed, never into
 //   the window's pixels (windows.cpp).
 // - Window classes: those the program registers, then the built-in ones (kBuiltinClasses in
@@ -44,6 +45,8 @@ namespace plat {
 inline constexpr UINT kMsgEnableChanged = 0x8001;  // wParam = 1 when now enabled
 // The control's focus mark appears or goes (see ShowsFocusMark): draw it again.
 inline constexpr UINT kMsgFocusMarkChanged = 0x8002;
+// A push button became, or stopped being, its dialog's default: draw it again.
+inline constexpr UINT kMsgDefaultChanged = 0x8003;
 
 // ---------------------------------------------------------------------------------------
 // Windows
@@ -101,6 +104,8 @@ const std::vector<HWND>& ZOrder();
 HWND ActiveWindow();
 // The first top-level window created that still lives (the program's main window), or null.
 HWND MainTopLevel();
+// The serial the next window made will get: every window there now has a lower one.
+uint64_t NextWindowSerial();
 // Bring a top-level window to the top of the z-order, with its owned windows above it.
 void RaiseTopLevel(HWND hwnd);
 // The screen rectangles of a window and of its client area.

@@ -333,6 +333,8 @@ HWND MainTopLevel() {
     return first != nullptr ? first->handle : nullptr;
 }
 
+uint64_t NextWindowSerial() { return nextSerial; }
+
 void RaiseTopLevel(HWND hwnd) {
     if (LookupWindow(hwnd) == nullptr) return;
     RaiseOne(TopLevelOf(hwnd));
@@ -714,11 +716,13 @@ HWND SetFocus(HWND hwnd) {
     const HWND previous = LookupWindow(focusWindow) != nullptr ? focusWindow : nullptr;
     if (hwnd != nullptr && LookupWindow(hwnd) == nullptr) return nullptr;
     focusWindow = hwnd;
-    // The focus mark moves along, when it shows at all.
-    if (keyboardCues && hwnd != previous) {
+    if (hwnd == previous) return previous;
+    // The focus mark moves along, when it shows at all, and a dialog's default button with it.
+    if (keyboardCues) {
         TellFocusMarkChanged(previous);
         TellFocusMarkChanged(hwnd);
     }
+    DefaultButtonFollowsFocus(previous, hwnd);
     return previous;
 }
 

@@ -230,6 +230,9 @@ public:
     void Sleep(uint32_t milliseconds) override {
         Present(ComposeScreen());
         korvane_pause(static_cast<int32_t>(milliseconds));
+        // What the player did meanwhile is handed over now, while the windows are still the
+        // ones the player saw: a tap during a pop must not answer a dialog that comes later.
+        DeliverQueued();
     }
 
     uint32_t TickCount() override { return static_cast<uint32_t>(Now()); }

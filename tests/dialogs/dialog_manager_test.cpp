@@ -1,6 +1,6 @@
 // The dialog manager, its controls and message boxes, driven through the headless back end
 // with templates of the test's own.
-#include "platform/core/window_system.h"
+#include "platform/core/dialog_manager.h"
 #include "platform/headless/dialog_script.h"
 
 #include <gtest/gtest.h>
@@ -241,16 +241,24 @@ TEST_F(DialogManagerTest, MissingResourcesAndTemplatesFailSoftly) {
 // Ending: caption boxes, keys, EndDialog
 
 TEST_F(DialogManagerTest, KeysAndCaptionBoxesSendTheirCommands) {
+    // The dialog opens with the focus on its first tab stop, the push button kPush; Tab goes
+    // on to kDefault, then to the check box.
     struct Case {
         const char* what;
         const DLGTEMPLATE* dialog;
         std::function<void()> step;
         int32_t command;
-        LPARAM control;  // -1: the default button's window
+        int32_t control;  // the id of the control whose window comes with it; 0: none
     };
     const Case cases[] = {
-        {"Enter presses the default button", &kAll, [] { Key(VK_RETURN); }, kDefault, -1},
-        {"Enter without a default button is OK", &kNoDefault, [] { Key(VK_RETURN); }, IDOK, 0},
+        {"Enter presses the focused push button", &kAll, [] { Key(VK_RETURN); }, kPush, kPush},
+        {"Enter with the focus on the default button", &kAll, [] { Key(VK_TAB); Key(VK_RETURN); }, kDefault,
+         kDefault},
+        {"Enter with the focus off push buttons presses the dialog's default", &kAll,
+         [] { Key(VK_TAB); Key(VK_TAB); Key(VK_RETURN); }, kDefault, kDefault},
+        {"Enter on a push button in a dialog without a default", &kNoDefault, [] { Key(VK_RETURN); }, kPush,
+         kPush},
+        {"Enter without a default button or a focused one is OK", &kEmpty, [] { Key(VK_RETURN); }, IDOK, 0},
         {"Escape cancels", &kAll, [] { Key(VK_ESCAPE); }, IDCANCEL, 0},
         {"close box cancels", &kAll, [] { TapCaptionClose(); }, IDCANCEL, 0},
         {"OK box", &kAll, [] { TapCaptionOk(); }, IDOK, 0},
@@ -259,16 +267,56 @@ TEST_F(DialogManagerTest, KeysAndCaptionBoxesSendTheirCommands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         recorder = Recorder{};
-        HWND defaultButton = nullptr;
-        Then([&] { defaultButton = GetDlgItem(TopDialog(), kDefault); });
+        HWND control = nullptr;
+        Then([&] { control = c.control != 0 ? GetDlgItem(TopDialog(), c.control) : nullptr; });
         c.step();
         EXPECT_EQ(Run(*c.dialog), c.command);
         ASSERT_EQ(recorder.commands.size(), 1u);
         EXPECT_EQ(recorder.commands[0].first, MAKEWPARAM(static_cast<WORD>(c.command), 0));
-        const LPARAM control = c.control == -1 ? reinterpret_cast<LPARAM>(defaultButton) : c.control;
-        EXPECT_EQ(recorder.commands[0].second, control);
+        EXPECT_EQ(recorder.commands[0].second, reinterpret_cast<LPARAM>(control));
         EXPECT_EQ(TopDialog(), nullptr);
     }
+}
+
+// Whether a push button shows the default's heavier frame: its second ring is black too.
+bool ShowsDefaultFrame(int32_t id) {
+    RECT r;
+    GetWindowRect(GetDlgItem(TopDialog(), id), &r);
+    const int32_t middle = (r.top + r.bottom) / 2;
+    const Screen& screen = headless::ScreenNow();
+    EXPECT_EQ(screen.At(r.left, middle), 0x000000u) << "every push button has its frame";
+    return screen.At(r.left + 1, middle) == 0x000000u;
+}
+
+TEST_F(DialogManagerTest, TheDefaultFrameFollowsTheFocusOverPushButtonsAndComesBackToTheDialogsOwn) {
+    // Which of the two push buttons shows the heavier frame after each step, and the
+    // dialog's default then.
+    struct Step {
+        const char* what;
+        std::function<void()> input;
+        int32_t framed;
+    };
+    const Step steps[] = {
+        {"opened with the focus on kPush", [] {}, kPush},
+        {"Tab to kDefault", [] { Key(VK_TAB); }, kDefault},
+        {"Tab to the check box: the dialog's own", [] { Key(VK_TAB); }, kDefault},
+        {"Shift+Tab twice, back to kPush", [] { Key(VK_TAB, input::kShift); Key(VK_TAB, input::kShift); }, kPush},
+        {"a tap on the check box", [] { TapControl(kCheck); }, kDefault},
+        {"a tap on kPush", [] { TapControl(kPush); }, kPush},
+    };
+    recorder.endOnCommand = false;
+    for (const Step& step : steps) {
+        step.input();
+        Then([&step] {
+            SCOPED_TRACE(step.what);
+            EXPECT_EQ(ShowsDefaultFrame(kPush), step.framed == kPush);
+            EXPECT_EQ(ShowsDefaultFrame(kDefault), step.framed == kDefault);
+            EXPECT_EQ(DefaultButtonOf(TopDialog()), GetDlgItem(TopDialog(), step.framed));
+        });
+    }
+    Then([] { EndDialog(TopDialog(), 0); });
+    Run(kAll);
+    EXPECT_EQ(headless::PendingSteps(), 0u);
 }
 
 TEST_F(DialogManagerTest, WithoutTheExtendedStyleTheCaptionHasNoOkBox) {
@@ -484,6 +532,8 @@ TEST_F(DialogManagerTest, AMessageBoxAnswersAsThePlayerChooses) {
         {"No", kQuestion, [] { TapMessageBoxButton(IDNO); }, IDNO},
         {"Enter gives the second, default button", kQuestion, [] { Key(VK_RETURN); }, IDNO},
         {"Enter gives the first button by default", MB_YESNO, [] { Key(VK_RETURN); }, IDYES},
+        {"Tab to Yes, Enter: Yes", kQuestion, [] { Key(VK_TAB); Key(VK_RETURN); }, IDYES},
+        {"Tab to Yes and on to No, Enter: No", kQuestion, [] { Key(VK_TAB); Key(VK_TAB); Key(VK_RETURN); }, IDNO},
         {"Escape", kQuestion, [] { Key(VK_ESCAPE); }, IDNO},
         {"close box", kQuestion, [] { TapCaptionClose(); }, IDNO},
         {"OK box alone", MB_OK, [] { Key(VK_ESCAPE); }, IDOK},

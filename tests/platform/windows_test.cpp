@@ -203,19 +203,6 @@ TEST_F(MessageOrder, SentThenPostedThenInputThenPaintAndWhatInputCausesBeforeThe
                                                            {WM_PAINT, 0}}));
 }
 
-TEST_F(MessageOrder, InputGoesToTheWindowUnderThePenWhenItIsTaken) {
-    const HWND main = Main();
-    Pump();
-    input::PenDown(10, 10);  // arrives while only the main window is there
-    input::PenUp(10, 10);
-    const HWND popup = Popup(main, 0, 0, 50, 50);  // comes up before the tap is taken
-    seen.clear();
-    Pump();
-    // The popup's first paint is due too, but input comes first.
-    EXPECT_EQ(Messages(popup), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_PAINT}));
-    EXPECT_TRUE(Messages(main).empty());
-}
-
 TEST_F(MessageOrder, PostedMessagesOfADestroyedWindowAreDropped) {
     const HWND main = Main();
     const HWND child = Child(main, 1, 0, 0, 5, 5);
@@ -246,15 +233,32 @@ TEST_F(MessageOrder, ModalLoopStopsForQuitAndLeavesItForTheOuterLoop) {
     EXPECT_EQ(msg.wParam, 3u);
 }
 
-TEST_F(MessageOrder, F1ThroughDefWindowProcAsksTheTopLevelWindowForHelp) {
+TEST_F(MessageOrder, F1AsksTheWindowForHelpAndDefWindowProcPassesItUpUntilOneAnswers) {
     const HWND main = Main();
-    const HWND child = Child(main, 1, 0, 0, 10, 10);
+    const HWND popup = Popup(main, 0, 0, 100, 100);
+    const HWND child = Child(popup, 1, 0, 0, 10, 10);
+    auto helpAsked = [] {
+        std::vector<std::pair<HWND, int>> out;
+        for (const Seen& s : seen) {
+            if (s.message == WM_HELP) out.emplace_back(s.hwnd, s.depth);
+        }
+        return out;
+    };
     seen.clear();
     SendMessageW(child, WM_KEYDOWN, VK_F1, 0);
-    EXPECT_EQ(Messages(main), std::vector<UINT>{WM_HELP});
+    // From the child to its parent, then to the popup's owner, each sent from inside the last.
+    EXPECT_EQ(helpAsked(), (std::vector<std::pair<HWND, int>>{{child, 1}, {popup, 2}, {main, 3}}));
+
+    react = [popup](HWND h, UINT m, WPARAM, LPARAM, LRESULT* result) {
+        *result = 0;
+        return h == popup && m == WM_HELP;
+    };
+    seen.clear();
+    SendMessageW(child, WM_KEYDOWN, VK_F1, 0);
+    EXPECT_EQ(helpAsked(), (std::vector<std::pair<HWND, int>>{{child, 1}, {popup, 2}})) << "the popup answered it";
     seen.clear();
     SendMessageW(child, WM_KEYDOWN, VK_RETURN, 0);
-    EXPECT_TRUE(Messages(main).empty());
+    EXPECT_TRUE(helpAsked().empty());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -516,6 +520,61 @@ TEST_F(Input, KeysGoToTheFocusOrElseTheActiveWindowCloseToTheMainWindow) {
     EXPECT_EQ(Messages(popup), (std::vector<UINT>{WM_KEYDOWN, WM_ACTIVATE, WM_DESTROY}));
     EXPECT_EQ(seen[1].wParam, WA_INACTIVE);
     EXPECT_FALSE(IsWindow(main)) << "WM_CLOSE reached the main window, whose default handling destroys it";
+}
+
+TEST_F(Input, PenAndKeysReachOnlyWindowsThatWereThereWhenTheyCame) {
+    // A tap at (10, 10), then a key, come while the program is busy; a popup over that point
+    // is made meanwhile, before, between or after them. The tap and the key go where they
+    // point when they are taken, but never to a window made since they came.
+    enum When { kBeforeBoth, kBetween, kAfterBoth };
+    struct Case {
+        const char* what;
+        When made;
+        bool hiddenUntilTaken;  // there but hidden when they came, shown before they are taken
+        bool goneBeforeTaken;
+        std::vector<UINT> main;
+        std::vector<UINT> popup;
+    };
+    constexpr UINT kDown = WM_LBUTTONDOWN;
+    constexpr UINT kUp = WM_LBUTTONUP;
+    constexpr UINT kKey = WM_KEYDOWN;
+    const Case cases[] = {
+        {"made before both: it gets both", kBeforeBoth, false, false, {}, {kDown, kUp, kKey}},
+        {"there but hidden: it gets both once shown", kBeforeBoth, true, false, {}, {kDown, kUp, kKey}},
+        {"made between: the key reaches it, the tap not", kBetween, false, false, {}, {kKey}},
+        {"made after both: neither reaches it nor the window under it", kAfterBoth, false, false, {}, {}},
+        {"made after both and gone again: the window below gets both", kAfterBoth, false, true,
+         {kDown, kUp, kKey}, {}},
+    };
+    const HWND main = Main();
+    Pump();
+    auto inputTo = [](HWND hwnd) {
+        std::vector<UINT> out;
+        for (const UINT m : Messages(hwnd)) {
+            if (m == kDown || m == kUp || m == kKey) out.push_back(m);
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND popup = nullptr;
+        auto make = [&] { popup = Popup(main, 0, 0, 100, 100); };
+        if (c.made == kBeforeBoth) make();
+        if (c.hiddenUntilTaken) ShowWindow(popup, SW_HIDE);
+        Pump();
+        seen.clear();
+        input::PenDown(10, 10);
+        input::PenUp(10, 10);
+        if (c.made == kBetween) make();
+        input::KeyDown(VK_RETURN);
+        if (c.made == kAfterBoth) make();
+        if (c.hiddenUntilTaken) ShowWindow(popup, SW_SHOW);
+        if (c.goneBeforeTaken) DestroyWindow(popup);
+        Pump();
+        EXPECT_EQ(inputTo(main), c.main);
+        EXPECT_EQ(inputTo(popup), c.popup);
+        DestroyWindow(popup);
+    }
 }
 
 TEST_F(Input, ForegroundRaisesTheWindowWithItsPopupsAbove) {
