@@ -211,7 +211,9 @@ var Korvane = (function () {
   // holds once the writes still under way are committed.
   const sent = new Map();
   const pending = new Map();  // name -> a value that is no file, to be stored as it is
-  let held = null;  // a damaged save in the save file's place: { value }, until set aside
+  // A damaged save in the save file's place, until it is set aside: { value, key } (key: its
+  // localStorage key when it was taken over from there).
+  let held = null;
   let saveName = '';
   const takenOver = new Map();  // name -> its localStorage key, removed once it is committed
   let writing = Promise.resolve();  // the last write, settled once it is committed or not
@@ -339,6 +341,14 @@ var Korvane = (function () {
     .catch(function (error) {
       cannotKeep(siteDataBlocked() ? failureWords({ name: 'SecurityError' }) : failureWords(error), true);
     });
+
+  // The program could not start (its .wasm did not load) or stopped on an error: the page
+  // says so rather than stay blank.
+  Module['onAbort'] = function () {
+    running = false;
+    note.textContent = 'Korvane stopped on an error. Reload the page to try again.';
+    note.hidden = false;
+  };
 
   // The program starts once the storage has been read.
   Module['preRun'] = [function () {

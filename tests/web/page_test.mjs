@@ -71,14 +71,17 @@ const browser = await launch();
 const problems = [];
 
 // A page of `owner` (the browser, or a browser context); every console error, page error and
-// breach of the site's Content-Security-Policy on it is a problem of the run.
-async function openPage({ width = 480, height = 640, ratio = 1, touch = false } = {}, owner = browser) {
+// breach of the site's Content-Security-Policy on it is a problem of the run, unless the case
+// brings the errors about itself (failing).
+async function openPage({ width = 480, height = 640, ratio = 1, touch = false, failing = false } = {}, owner = browser) {
   const page = await owner.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch });
   page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()} (${message.location().url})`);
+    if (message.type() === 'error' && !failing) problems.push(`console error: ${message.text()} (${message.location().url})`);
   });
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('pageerror', (error) => {
+    if (!failing) problems.push(`page error: ${error.message}`);
+  });
   await page.evaluateOnNewDocument(() => {
     document.addEventListener('securitypolicyviolation', (event) => {
       console.error(`Content-Security-Policy breached: ${event.violatedDirective} ${event.blockedURI}`);
@@ -736,7 +739,8 @@ const cases = {
 
   // Exit (Ctrl+Q, or Game > Exit from the menu): the game is saved, the screen stays as the
   // game left it (no menu), dimmed, under a readable note that says so and how to play
-  // again; a key or a tap starts it again in the same tab.
+  // again; a key or a tap starts it again in the same tab. A tab waiting for the game takes
+  // it over.
   async ended() {
     for (const how of ['Ctrl+Q', 'menu']) {
       const page = await openPage();
@@ -777,6 +781,23 @@ const cases = {
       await waitForWords(page, 'nothing', (note, warning) => note === '' && warning === '');
       await page.close();
     }
+
+    // A tab waiting for the game takes it over once it has ended here; this one, started
+    // again, waits in turn.
+    const first = await openPage();
+    await resumeFixedDeal(first);
+    const second = await openPage();
+    await second.goto(url);
+    await waitForWords(second, 'that the game is open elsewhere', (note) => note === 'Korvane is open in another tab.');
+    await first.bringToFront();
+    await first.keyboard.down('Control');
+    await first.keyboard.press('KeyQ');
+    await first.keyboard.up('Control');
+    await waitForGolden(second, 'resumed.png');
+    const reloaded = first.waitForNavigation();
+    await first.keyboard.press('Enter');
+    await reloaded;
+    await waitForWords(first, 'that the game is open elsewhere', (note) => note === 'Korvane is open in another tab.');
   },
 
   // Storage that cannot keep the game: blocked site data (the profile's "Block all cookies",
@@ -819,6 +840,25 @@ const cases = {
       } finally {
         await owner.close();
       }
+    }
+  },
+
+  // The game's script or its WebAssembly not to be had: the page says so, never stays blank.
+  async load_failure() {
+    for (const [file, words] of [['korvane.js', 'Korvane could not be loaded. Reload the page to try again.'],
+      ['korvane.wasm', 'Korvane stopped on an error. Reload the page to try again.']]) {
+      const page = await openPage({ failing: true });
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        if (request.url() === url + file) {
+          request.respond({ status: 404, contentType: 'text/plain', body: 'Not found.\n' });
+        } else {
+          request.continue();
+        }
+      });
+      await page.goto(url);
+      await waitForWords(page, `why ${file} did not start`, (note) => note === words);
+      await page.close();
     }
   },
 
