@@ -346,6 +346,7 @@ var Korvane = (function () {
   // says so rather than stay blank.
   Module['onAbort'] = function () {
     running = false;
+    canvas.hidden = true;
     note.textContent = 'Korvane stopped on an error. Reload the page to try again.';
     note.hidden = false;
   };
