@@ -328,6 +328,24 @@ function contrast(foreground, background) {
   return (light + 0.05) / (dark + 0.05);
 }
 
+// Ctrl and a key, as a player presses them.
+async function pressWithControl(page, code) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press(code);
+  await page.keyboard.up('Control');
+}
+
+// A tab that plays the fixed deal, and a second tab that waits for it.
+async function playingAndWaiting() {
+  const first = await openPage();
+  await resumeFixedDeal(first);
+  const second = await openPage();
+  await second.goto(url);
+  await waitForWords(second, 'that the game is open elsewhere', (note) => note === 'Korvane is open in another tab.');
+  await first.bringToFront();
+  return [first, second];
+}
+
 function check(condition, what) {
   if (!condition) throw new Error(what);
 }
@@ -436,9 +454,7 @@ const cases = {
     await waitForGolden(page, 'keys_highlighted.png');
     await page.keyboard.press('Enter');
     await waitForGolden(page, 'keys_popped.png');
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyZ');
-    await page.keyboard.up('Control');
+    await pressWithControl(page, 'KeyZ');
     await waitForGolden(page, 'keys_undone.png');
     const taken = await page.evaluate(() => {
       const press = (code, init) => !window.dispatchEvent(new KeyboardEvent('keydown', { code, cancelable: true, ...init }));
@@ -497,12 +513,7 @@ const cases = {
   // turned away, and resumes the pop.
   async reload_while_closing() {
     for (let round = 1; round <= 3; ++round) {
-      const first = await openPage();
-      await resumeFixedDeal(first);
-      const second = await openPage();
-      await second.goto(url);
-      await waitForWords(second, 'that the game is open elsewhere', (note) => note === 'Korvane is open in another tab.');
-      await first.bringToFront();
+      const [first, second] = await playingAndWaiting();
       await playFixedDeal(first, 'tapped twice');
       await Promise.all([first.close(), second.reload()]);
       await waitForGolden(second, 'popped_resumed.png');
@@ -747,9 +758,7 @@ const cases = {
       await resumeFixedDeal(page);
       await playFixedDeal(page, 'highlighted');
       if (how === 'Ctrl+Q') {
-        await page.keyboard.down('Control');
-        await page.keyboard.press('KeyQ');
-        await page.keyboard.up('Control');
+        await pressWithControl(page, 'KeyQ');
       } else {
         await page.keyboard.press('F10');
         await page.keyboard.press('ArrowUp');  // round to the last item, Exit
@@ -784,15 +793,8 @@ const cases = {
 
     // A tab waiting for the game takes it over once it has ended here; this one, started
     // again, waits in turn.
-    const first = await openPage();
-    await resumeFixedDeal(first);
-    const second = await openPage();
-    await second.goto(url);
-    await waitForWords(second, 'that the game is open elsewhere', (note) => note === 'Korvane is open in another tab.');
-    await first.bringToFront();
-    await first.keyboard.down('Control');
-    await first.keyboard.press('KeyQ');
-    await first.keyboard.up('Control');
+    const [first, second] = await playingAndWaiting();
+    await pressWithControl(first, 'KeyQ');
     await waitForGolden(second, 'resumed.png');
     const reloaded = first.waitForNavigation();
     await first.keyboard.press('Enter');
@@ -877,9 +879,7 @@ const cases = {
       warning === 'This game will not be kept: the browser\'s storage for this site is full.');
     check(described(await stored(page)) === described(kept), 'the save changed though its write was refused');
     await page.evaluate(() => { IDBObjectStore.prototype.put = window.put; });
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyZ');
-    await page.keyboard.up('Control');
+    await pressWithControl(page, 'KeyZ');
     await waitForWords(page, 'nothing', (note, warning) => note === '' && warning === '');
     const board = (pixels) => regionOf(pixels, BOARD.top, BOARD.top + BOARD.cell * BOARD.count);
     const shown = board(await canvasPixels(page));
