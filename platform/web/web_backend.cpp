@@ -74,8 +74,8 @@ int32_t ReachMask(UINT virtualKey, bool repeat) {
 EM_JS(void, korvane_add_key, (const char* code, int32_t virtualKey, int32_t reaches, int32_t repeats), {
     Korvane.addKey(UTF8ToString(code), virtualKey, reaches, repeats);
 });
-EM_JS(void, korvane_restore, (const char* folder), {
-    Korvane.restore(UTF8ToString(folder));
+EM_JS(void, korvane_restore, (const char* folder, const char* saveName, uint32_t saveSize), {
+    Korvane.restore(UTF8ToString(folder), UTF8ToString(saveName), saveSize);
 });
 EM_JS(void, korvane_persist, (const char* folder), {
     Korvane.persist(UTF8ToString(folder));
@@ -118,7 +118,7 @@ EM_JS(void, korvane_ended, (), {
 });
 // clang-format on
 
-void (*saveRoutine)() = nullptr;
+bool (*saveRoutine)() = nullptr;
 // Something may have changed since the last save (and before the first wait, the save
 // has never been written by this run).
 bool saveDue = true;
@@ -199,8 +199,7 @@ bool DeliverQueued() {
 void SaveIfDue() {
     if (!saveDue) return;
     saveDue = false;
-    if (saveRoutine != nullptr) saveRoutine();
-    korvane_persist(DataFolder());
+    if (saveRoutine != nullptr && saveRoutine()) korvane_persist(DataFolder());
 }
 
 class WebBackend final : public Backend {
@@ -264,13 +263,13 @@ WebBackend backend;
 
 }  // namespace
 
-void SetSaveRoutine(void (*routine)()) { saveRoutine = routine; }
+void SetSaveRoutine(bool (*routine)()) { saveRoutine = routine; }
 
-void Start() {
+void Start(const char* saveFileName, uint32_t saveFileSize) {
     // The device folder "\Windows\" is /data/korvane in the page's memory; the page keeps
     // its files in the browser's storage and puts them back here before the game reads them.
     setenv("XDG_DATA_HOME", "/data", 1);
-    korvane_restore(DataFolder());
+    korvane_restore(DataFolder(), saveFileName, saveFileSize);
     const auto addKey = [](const char* code, UINT virtualKey) {
         korvane_add_key(code, static_cast<int32_t>(virtualKey), ReachMask(virtualKey, false),
                         ReachMask(virtualKey, true));
@@ -290,6 +289,8 @@ void Start() {
 
 void Stop() {
     korvane_persist(DataFolder());  // what the program saved at its end
+    // The screen as the program left it: a menu it closed on the way out is gone.
+    backend.Present(ComposeScreen());
     SetBackend(nullptr);
     korvane_ended();
 }
