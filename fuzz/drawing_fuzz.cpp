@@ -10,7 +10,7 @@
 // Pointers are the one thing kept sound: a pointer argument is null or points at a buffer
 // as large as the call is told, as the interface asks of every caller.
 #include "platform/backend.h"
-#include "platform/core/window_system.h"
+#include "platform/user/window_system.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "resources/resources.h"

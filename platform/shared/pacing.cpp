@@ -1,6 +1,6 @@
 #include "platform/shared/pacing.h"
 
-#include "platform/core/window_system.h"
+#include "platform/user/window_system.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // The whole program, headless, from start to exit: RunApplication with a scripted player.
 #include "app/app.h"
 #include "engine/engine.h"
-#include "platform/core/command_bar.h"
+#include "platform/commctrl/common_controls.h"
 #include "platform/headless/dialog_script.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/other_copy.h"

@@ -1,6 +1,6 @@
 // The dialog manager, its controls and message boxes, driven through the headless back end
 // with templates of the test's own.
-#include "platform/core/dialog_manager.h"
+#include "platform/user/dialog_manager.h"
 #include "platform/headless/dialog_script.h"
 
 #include <gtest/gtest.h>

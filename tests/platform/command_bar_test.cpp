@@ -3,8 +3,8 @@
 // OnCreate, so it holds the program's menu, pictures, buttons and tooltip texts.
 #include "app/app.h"
 #include "engine/records.h"
-#include "platform/core/command_bar.h"
-#include "platform/core/standard_images.h"
+#include "platform/commctrl/common_controls.h"
+#include "platform/commctrl/standard_images.h"
 #include "resources/resources.h"
 #include "tests/platform/platform_test_support.h"
 

@@ -1,6 +1,6 @@
 // Drawing: exact pixels of the primitives, bitmaps from a module's resources, clipping of
 // any coordinates, text, and the composition of windows into the screen.
-#include "platform/core/font_table.h"
+#include "platform/gdi/font_table.h"
 #include "tests/platform/platform_test_support.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Keys in the window system: which host keys reach the program, the modifiers a key's
 // message is handled with, the keyboard frame over a window, and the focus mark of controls.
-#include "platform/core/dialog_manager.h"
+#include "platform/user/dialog_manager.h"
 #include "platform/shared/keys.h"
 #include "tests/platform/platform_test_support.h"
 

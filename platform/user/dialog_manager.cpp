@@ -1,6 +1,6 @@
 // The dialog manager: resources found by number, dialogs built from templates, the caption
 // with its close and OK boxes, the default dialog handling and the nested modal loop.
-#include "platform/core/dialog_manager.h"
+#include "platform/user/dialog_manager.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 //
 // Each control draws itself at once when its state changes and again on WM_PAINT, black on
 // white with grey frames, and tells its dialog of a tap with WM_COMMAND.
-#include "platform/core/dialog_manager.h"
+#include "platform/user/dialog_manager.h"
 
 #include <algorithm>
 #include <string>

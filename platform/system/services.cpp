@@ -1,7 +1,7 @@
 // Small services: the back end seam, time and chance, text formatting, sound, the input
 // panel, the help viewer, lines for the host, the emergency save, and the reset of the
 // whole window system.
-#include "platform/core/window_system.h"
+#include "platform/user/window_system.h"
 
 #include <cstdarg>
 #include <cstdio>

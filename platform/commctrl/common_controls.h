@@ -11,7 +11,7 @@
 //   pointer rests (input::Hover) and hidden on the next input.
 #pragma once
 
-#include "platform/core/window_system.h"
+#include "platform/user/window_system.h"
 
 #include <string>
 #include <vector>

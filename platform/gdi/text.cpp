@@ -3,8 +3,8 @@
 // One proportional font, rasterised at build time in monochrome with the font's own hinting
 // (font_table.h), so glyphs stay crisp at every whole scale and every back end draws the
 // same pixels.
-#include "platform/core/font_table.h"
-#include "platform/core/window_system.h"
+#include "platform/gdi/font_table.h"
+#include "platform/user/window_system.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // The common controls' status bar: a strip along the bottom of its parent, split into
 // parts that each show one text in a sunken box.
-#include "platform/core/window_system.h"
+#include "platform/user/window_system.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 // a dialog destroyed from outside (its owner going away) still ends its loop cleanly.
 #pragma once
 
-#include "platform/core/window_system.h"
+#include "platform/user/window_system.h"
 
 namespace plat {
 

@@ -9,7 +9,7 @@
 // A handle (HDC, HGDIOBJ) is not the address of its state but its slot and a generation,
 // (generation << kSlotBits) | (slot + 1), so a released handle never names the context or
 // object that takes its slot later; the stock objects are generation 0.
-#include "platform/core/window_system.h"
+#include "platform/user/window_system.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // The desktop runs one copy per user. When a lookup finds no window in this process but
 // the back end knows of another copy, the lookup answers with a handle that stands for that
 // copy's main window; bringing it to the front asks that copy to raise its own window.
-#include "platform/core/window_system.h"
+#include "platform/user/window_system.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 // The common controls' standard small colour images, drawn as text like the program's own
 // bitmaps. Each image is kept as its own 16 x 16 picture so it can be read in the source;
 // the strip that callers load is laid out from them when the program is compiled.
-#include "platform/core/standard_images.h"
+#include "platform/commctrl/standard_images.h"
 
 #include <array>
 #include <cstddef>

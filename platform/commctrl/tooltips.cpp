@@ -1,6 +1,6 @@
 // Tooltips: a small light box with a short text near a button, shown when the pointer rests
 // on it (the back end reports the rest through input::Hover) and gone on the next input.
-#include "platform/core/command_bar.h"
+#include "platform/commctrl/common_controls.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Windows: the table that holds them, classes, creation and destruction, geometry,
 // z-order, exposure, hit testing and the composition of the device screen.
-#include "platform/core/window_system.h"
-#include "platform/core/dialog_manager.h"
+#include "platform/user/window_system.h"
+#include "platform/user/dialog_manager.h"
 
 #include <algorithm>
 #include <array>

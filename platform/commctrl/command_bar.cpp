@@ -1,7 +1,7 @@
 // The command bar: one light grey strip across the top of its parent holding the menu bar
 // (its popup titles at the left) and a row of picture buttons with tooltips.
-#include "platform/core/command_bar.h"
-#include "platform/core/standard_images.h"
+#include "platform/commctrl/common_controls.h"
+#include "platform/commctrl/standard_images.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // Message boxes: a small modal dialog with a caption, an optional question icon, the text
 // wrapped, and a row of answer buttons, laid out in pixels and centred on the screen.
-#include "platform/core/dialog_manager.h"
+#include "platform/user/dialog_manager.h"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,7 @@
 // as long as that window was there when the tap came: a tap or key given during a pop acts
 // on the board afterwards, but never on a dialog that came up meanwhile and that the player
 // had not seen.
-#include "platform/core/command_bar.h"
+#include "platform/commctrl/common_controls.h"
 
 #include <algorithm>
 #include <array>

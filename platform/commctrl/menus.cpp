@@ -1,6 +1,6 @@
 // Menus: the pool behind HMENU, EnableMenuItem, the drop-down window and the loop that runs
 // an open menu.
-#include "platform/core/command_bar.h"
+#include "platform/commctrl/common_controls.h"
 
 #include <algorithm>
 #include <array>
