@@ -224,7 +224,7 @@ LRESULT TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 inline constexpr const char16_t* kMenuDropDownClass = u"MenuDropDown";
 inline constexpr const char16_t* kTooltipClass = u"Tooltip";
 
-// Another running copy of the program (other_copy.cpp): what FindWindowW answers when no
+// Another running copy of the program (single_copy.cpp): what FindWindowW answers when no
 // window of this process matches, and how SetForegroundWindow reaches it.
 HWND FindOtherCopyWindow(LPCWSTR className, LPCWSTR windowName);
 bool IsOtherCopyWindow(HWND hwnd);

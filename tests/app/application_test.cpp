@@ -4,7 +4,7 @@
 #include "platform/commctrl/common_controls.h"
 #include "platform/headless/dialog_script.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/other_copy.h"
+#include "platform/headless/single_copy.h"
 #include "resources/resources.h"
 #include "storage/storage.h"
 #include "tests/app/application_fixture.h"

@@ -2,7 +2,7 @@
 // bringing that copy's window to the front asks that copy to raise it.
 #include "app/app.h"
 #include "engine/records.h"
-#include "platform/headless/other_copy.h"
+#include "platform/headless/single_copy.h"
 #include "resources/resources.h"
 #include "tests/platform/platform_test_support.h"
 

@@ -1,5 +1,5 @@
 // Another copy of the program, pretended by a test.
-#include "platform/headless/other_copy.h"
+#include "platform/headless/single_copy.h"
 
 namespace plat::headless {
 
