@@ -2,8 +2,7 @@
 // writing, the replace-on-close of a new file, and handles used wrongly.
 #include "platform/backend.h"
 #include "platform/platform.h"
-
-#include "data_folder.h"
+#include "tests/storage/data_folder.h"
 
 #include <gtest/gtest.h>
 

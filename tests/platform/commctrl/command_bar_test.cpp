@@ -40,7 +40,7 @@ constexpr int kInfo = 1;
 POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 std::string Golden(const std::string& name) {
-    return std::string(KORVANE_SOURCE_DIR) + "/tests/platform/golden/" + name;
+    return std::string(KORVANE_SOURCE_DIR) + "/tests/platform/commctrl/golden/" + name;
 }
 
 class CommandBarTest : public WindowTest {
