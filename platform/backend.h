@@ -88,6 +88,9 @@ Backend* GetBackend();
 // Compose the device screen from the windows' pixels in z-order.
 const Screen& ComposeScreen();
 
+// The program's main window: the first top-level window made that still lives, or null.
+HWND MainTopLevel();
+
 // Host input, in device coordinates. Each posts the messages the handheld would have.
 namespace input {
 // Modifier keys held with a key, as bit flags; GetKeyState answers from them while the

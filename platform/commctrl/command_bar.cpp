@@ -341,7 +341,15 @@ void RedrawCommandBar(HWND bar) {
     if (StateOf(bar) != nullptr) RedrawWith(bar, Draw);
 }
 
-void CommandBarHover(HWND hwnd, int32_t x, int32_t y) {
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The pointer rests on the bar at a point in its client coordinates: the tooltip of the
+// menu bar or of the button there.
+void OnHover(HWND hwnd, POINT p) {
+    const int32_t x = p.x;
+    const int32_t y = p.y;
     const CommandBar* bar = StateOf(hwnd);
     if (bar == nullptr || MenuRunning() || !IsWindowEnabled(TopLevelOf(hwnd))) return;
     const Layout layout = LayOut(*bar);
@@ -360,7 +368,18 @@ void CommandBarHover(HWND hwnd, int32_t x, int32_t y) {
     if (tip < bar->tooltips.size()) ShowTooltip(hwnd, ToScreen(hwnd, anchor), bar->tooltips[tip]);
 }
 
-// ---------------------------------------------------------------------------------------
+// F10: the bar's first popup, from the keyboard. FALSE when it has no menu.
+LRESULT OnMenuKey(HWND hwnd) {
+    if (LookupMenu(CommandBarMenu(hwnd)) == nullptr) return FALSE;
+    TrackMenubar(hwnd, 0, true);
+    return TRUE;
+}
+
+}  // namespace
+
+void RegisterCommandBarClass() {
+    RegisterSystemClass({kCommandBarClass, CommandBarProc, GetStockObject(LTGRAY_BRUSH), nullptr, nullptr, 0, true});
+}
 
 LRESULT CommandBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
@@ -383,6 +402,11 @@ LRESULT CommandBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
         OnPenUp(hwnd, ClientPoint(lParam));
         return 0;
+    case kMsgHover:
+        OnHover(hwnd, ClientPoint(lParam));
+        return 0;
+    case kMsgMenuKey:
+        return OnMenuKey(hwnd);
     case TB_ADDBUTTONS:
         return AddButtons(hwnd, wParam, lParam);
     case TB_SETTOOLTIPS:

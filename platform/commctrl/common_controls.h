@@ -1,14 +1,23 @@
-// The command bar's insides, shared by its files: the menus (menus.cpp), the strip with its
-// buttons (command_bar.cpp) and the tooltips (tooltips.cpp).
+// The common controls, the top layer of the window system: the command bar with its menus
+// and tooltips, and the status bar; what their files share. They stand on the user layer's
+// windows and messages and on the graphics layer's drawing, and nothing below calls them.
 //
 // Shape of the thing:
-// - A menu is a list of popups copied from a menu resource, kept in a small fixed pool so
-//   an HMENU is checked before use and a stale one is refused.
+// - Each control is a file that registers its own window class (RegisterSystemClass);
+//   InitCommonControlsEx registers them all (common_controls.cpp), as the handheld's does,
+//   and so does every start of the window system (ResetWindowSystem).
+// - A menu is a list of popups copied from a menu resource, kept in a small fixed pool. An
+//   HMENU is the menu's slot and a generation, as a window's handle is, so a handle of a menu
+//   freed since is refused even when a new menu has taken its slot.
 // - A tap on a popup title runs the menu as the handheld did: a loop of its own takes the
 //   messages until the menu closes, so the pen goes to the menu wherever it lands and a tap
 //   outside only closes it. The chosen command is posted to the bar's parent afterwards.
-// - Tooltips are one small window at a time, shown when the back end reports that the
-//   pointer rests (input::Hover) and hidden on the next input.
+//   F10 reaches the bar as a message from the window system (kMsgMenuKey), which the bar
+//   answers by opening its first popup from the keyboard.
+// - Tooltips are one small window at a time. The window system tells the control under the
+//   pointer that the pointer rests there (kMsgHover); the command bar shows the tooltip of
+//   the button or title there. The hook the common controls install for new host input
+//   (SetInputHook) hides it again on the next pen, key or move of the pointer.
 #pragma once
 
 #include "platform/user/window_system.h"
@@ -43,21 +52,23 @@ HMENU LoadMenuFromResource(HINSTANCE instance, int32_t menuId);
 void FreeMenu(HMENU menu);
 // The menu a handle names, or null for a null, foreign or freed handle.
 Menu* LookupMenu(HMENU menu);
+LRESULT MenuDropDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+inline constexpr const char16_t* kMenuDropDownClass = u"MenuDropDown";
 
 // Open popup `popup` of the bar's menu under its title and run the menu until it closes.
 // Returns at once when the menu is already running. Opened from the keyboard, its first
 // item that can be chosen is lit at once.
 void TrackMenubar(HWND bar, int32_t popup, bool fromKeyboard = false);
-// F10: the first popup of the menu of a top-level window's command bar, from the keyboard.
-// Nothing when the window has no command bar with a menu.
-void OpenMenuFromKeyboard(HWND topLevel);
 // The popup whose title is shown open on this bar, or -1.
 int32_t OpenPopupOf(HWND bar);
 // Whether a menu is running anywhere (the pointer's rests are not reported meanwhile).
 bool MenuRunning();
 
 // ---------------------------------------------------------------------------------------
-// What the menu asks of the bar
+// The command bar, and what the menu asks of it
+
+LRESULT CommandBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+inline constexpr const char16_t* kCommandBarClass = u"CommandBar";
 
 // The bar's popup titles as screen rectangles, in order.
 std::vector<RECT> CommandBarTitles(HWND bar);
@@ -76,8 +87,29 @@ void ShowTooltip(HWND anchorWindow, const RECT& anchor, const std::u16string& te
 void HideTooltip();
 // The tooltip's window while one is shown, else null.
 HWND ShownTooltip();
+LRESULT TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+inline constexpr const char16_t* kTooltipClass = u"Tooltip";
 
-// The pointer rests on the bar at a point in its client coordinates.
-void CommandBarHover(HWND bar, int32_t x, int32_t y);
+// ---------------------------------------------------------------------------------------
+// The status bar
+
+LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+inline constexpr const char16_t* kStatusBarClass = u"StatusBar";
+
+// ---------------------------------------------------------------------------------------
+// Registering and resetting (common_controls.cpp)
+
+// Every common control's class, each registered by its own file, and the input hook that
+// hides tooltips: what InitCommonControlsEx does for the bar classes.
+void RegisterCommonControls();
+void RegisterCommandBarClass();
+void RegisterMenuDropDownClass();
+void RegisterTooltipClass();
+void RegisterStatusBarClass();
+// The common controls' part of ResetWindowSystem: no menu, none open, no tooltip; handles
+// from before stay dead.
+void ResetCommonControls();
+void ResetMenus();
+void ResetTooltips();
 
 }  // namespace plat

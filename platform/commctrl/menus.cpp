@@ -10,7 +10,18 @@ namespace plat {
 namespace {
 
 constexpr size_t kMaxMenus = 8;
-std::array<Menu, kMaxMenus> menus;
+
+// A handle is (generation << 4) | (slot + 1), as a window's is: never null, and a handle of a
+// freed menu differs from every later one in the same slot.
+constexpr uintptr_t kSlotBits = 4;
+static_assert(kMaxMenus < (uintptr_t{1} << kSlotBits));
+
+struct MenuSlot {
+    Menu menu;
+    HMENU handle = nullptr;  // while the slot is used
+    uintptr_t generation = 1;
+};
+std::array<MenuSlot, kMaxMenus> menus;
 
 constexpr uint32_t kFace = 0xC0C0C0;
 constexpr uint32_t kBorder = 0x000000;
@@ -288,10 +299,13 @@ HMENU LoadMenuFromResource(HINSTANCE instance, int32_t menuId) {
         if (r.id == menuId) found = &r;
     }
     if (found == nullptr) return nullptr;
-    for (Menu& m : menus) {
-        if (m.used) continue;
+    for (size_t index = 0; index < kMaxMenus; ++index) {
+        MenuSlot& slot = menus[index];
+        if (slot.menu.used) continue;
+        Menu& m = slot.menu;
         m = Menu{};
         m.used = true;
+        slot.handle = reinterpret_cast<HMENU>((slot.generation << kSlotBits) | (index + 1));
         for (const MenuPopupResource& p : found->popups) {
             MenuPopup popup;
             popup.title = p.title != nullptr ? p.title : u"";
@@ -304,20 +318,33 @@ HMENU LoadMenuFromResource(HINSTANCE instance, int32_t menuId) {
             }
             m.popups.push_back(std::move(popup));
         }
-        return &m;
+        return slot.handle;
     }
     return nullptr;
 }
 
 Menu* LookupMenu(HMENU menu) {
-    for (Menu& m : menus) {
-        if (&m == menu) return m.used ? &m : nullptr;
-    }
-    return nullptr;
+    const uintptr_t index = reinterpret_cast<uintptr_t>(menu) & ((uintptr_t{1} << kSlotBits) - 1);
+    if (index == 0 || index > kMaxMenus) return nullptr;
+    MenuSlot& slot = menus[index - 1];
+    return slot.menu.used && slot.handle == menu ? &slot.menu : nullptr;
 }
 
 void FreeMenu(HMENU menu) {
-    if (Menu* m = LookupMenu(menu)) *m = Menu{};
+    Menu* m = LookupMenu(menu);
+    if (m == nullptr) return;
+    MenuSlot& slot = menus[(reinterpret_cast<uintptr_t>(menu) & ((uintptr_t{1} << kSlotBits) - 1)) - 1];
+    slot.menu = Menu{};
+    slot.handle = nullptr;
+    ++slot.generation;
+}
+
+void ResetMenus() {
+    // Generations go on counting, so no handle from before the reset comes back to life.
+    for (MenuSlot& slot : menus) {
+        if (slot.menu.used) FreeMenu(slot.handle);
+    }
+    tracking = Tracking{};
 }
 
 BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags) {
@@ -402,16 +429,8 @@ void TrackMenubar(HWND bar, int32_t popup, bool fromKeyboard) {
     }
 }
 
-void OpenMenuFromKeyboard(HWND topLevel) {
-    const Window* w = LookupWindow(topLevel);
-    if (w == nullptr) return;
-    for (HWND child : w->children) {
-        const Window* c = LookupWindow(child);
-        if (c != nullptr && c->visible && c->enabled && LookupMenu(CommandBarMenu(child)) != nullptr) {
-            TrackMenubar(child, 0, true);
-            return;
-        }
-    }
+void RegisterMenuDropDownClass() {
+    RegisterSystemClass({kMenuDropDownClass, MenuDropDownProc, GetStockObject(LTGRAY_BRUSH), nullptr, nullptr, 0, true});
 }
 
 LRESULT MenuDropDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,6 @@
 // The common controls' status bar: a strip along the bottom of its parent, split into
 // parts that each show one text in a sunken box.
-#include "platform/user/window_system.h"
+#include "platform/commctrl/common_controls.h"
 
 #include <algorithm>
 #include <array>
@@ -124,11 +124,13 @@ LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+void RegisterStatusBarClass() {
+    RegisterSystemClass({kStatusBarClass, StatusBarProc, GetStockObject(LTGRAY_BRUSH), nullptr, nullptr, 0, true});
+}
+
 HWND CreateStatusWindowW(LONG style, LPCWSTR text, HWND parent, UINT id) {
     return CreateWindowExW(0, kStatusBarClass, text, static_cast<DWORD>(style) | WS_CHILD, 0, 0, 0, 0,
                            parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
 }
-
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) { return init != nullptr ? TRUE : FALSE; }
 
 }  // namespace plat

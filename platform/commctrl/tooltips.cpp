@@ -1,5 +1,5 @@
 // Tooltips: a small light box with a short text near a button, shown when the pointer rests
-// on it (the back end reports the rest through input::Hover) and gone on the next input.
+// on it (the control there is told, kMsgHover) and gone on the next input (the input hook).
 #include "platform/commctrl/common_controls.h"
 
 #include <algorithm>
@@ -63,20 +63,12 @@ LRESULT TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-namespace input {
-
-void Hover(int32_t x, int32_t y) {
-    HideTooltip();
-    // Only the command bar has tooltips.
-    const HWND target = WindowFromDevicePoint(x, y);
-    const Window* w = LookupWindow(target);
-    if (w == nullptr || w->windowClass == nullptr || w->windowClass->proc != CommandBarProc) return;
-    const RECT client = ClientScreenRect(w);
-    CommandBarHover(target, x - client.left, y - client.top);
+// The class, and the hook that hides the tooltip when new host input comes.
+void RegisterTooltipClass() {
+    RegisterSystemClass({kTooltipClass, TooltipProc, GetStockObject(WHITE_BRUSH), nullptr, nullptr, 0, true});
+    SetInputHook(HideTooltip);
 }
 
-void HoverEnd() { HideTooltip(); }
-
-}  // namespace input
+void ResetTooltips() { tooltip = nullptr; }
 
 }  // namespace plat

@@ -1,5 +1,5 @@
 // Drawing: device contexts and GDI objects from fixed pools, bitmaps decoded from the
-// module's text pictures, painting, and the primitives (BitBlt, Polyline, FillRect).
+// module's text pictures, and the primitives (BitBlt, Polyline, FillRect).
 //
 // Coordinates a caller gives may be anything (a damaged save file can put a cell at
 // INT32_MIN): every routine clips in 64-bit arithmetic before it touches a pixel. An empty
@@ -9,7 +9,8 @@
 // A handle (HDC, HGDIOBJ) is not the address of its state but its slot and a generation,
 // (generation << kSlotBits) | (slot + 1), so a released handle never names the context or
 // object that takes its slot later; the stock objects are generation 0.
-#include "platform/user/window_system.h"
+#include "platform/gdi/gdi.h"
+#include "platform/system/system.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -38,14 +40,14 @@ struct ObjectState {
 
 // A device context's state.
 struct ContextState {
-    enum class Kind : uint8_t { Free, Window, Memory };
+    enum class Kind : uint8_t { Free, Owner, Memory };
     HDC handle = nullptr;
     Kind kind = Kind::Free;
-    HWND hwnd = nullptr;
-    bool frame = false;      // whole window rather than its client area
+    ReachPixels reach = nullptr;  // an owner's context: how its pixels are reached
+    HWND owner = nullptr;
     bool fromPaint = false;
-    bool paintClipped = false;
-    RECT paintClip{};        // client coordinates
+    bool clipped = false;
+    RECT clip{};             // the context's coordinates
     ObjectState* bitmap = nullptr;
     ObjectState* pen = nullptr;
     ObjectState* brush = nullptr;
@@ -277,15 +279,9 @@ bool ResolveSource(HDC hdc, Source* s) {
         *s = {BitmapPixels(b), b->width, 0, 0, {0, 0, b->width, b->height}};
         return true;
     }
-    const Window* w = LookupWindow(dc->hwnd);
-    if (w == nullptr) return false;
-    if (dc->frame) {
-        *s = {w->pixels.data(), w->Width(), 0, 0, {0, 0, w->Width(), w->Height()}};
-    } else {
-        const RECT& n = w->nonClient;
-        *s = {w->pixels.data(), w->Width(), n.left, n.top,
-              {n.left, n.top, w->Width() - n.right, w->Height() - n.bottom}};
-    }
+    PixelTarget t{};
+    if (!dc->reach(dc->owner, false, &t)) return false;
+    *s = {t.pixels, t.stride, t.originX, t.originY, t.bounds};
     return true;
 }
 
@@ -353,7 +349,7 @@ void Segment(const Surface& s, i64 x0, i64 y0, i64 x1, i64 y1, uint32_t rgb) {
 
 }  // namespace
 
-void ResetDrawing() {
+void ResetGdi() {
     // Generations go on counting, so no handle from before the reset comes back to life.
     for (ContextSlot& slot : dcs) {
         if (slot.state.kind != ContextState::Kind::Free) FreeDc(&slot.state);
@@ -391,31 +387,21 @@ bool ResolveSurface(HDC hdc, Surface* s) {
               dc->textColour, dc->backColour, dc->opaqueBack};
         return true;
     }
-    Window* w = LookupWindow(dc->hwnd);
-    if (w == nullptr) return false;
-    MarkScreenChanged();  // a window's pixels are about to change
-    s->pixels = w->pixels.data();
-    s->stride = w->Width();
-    s->hwnd = dc->hwnd;
-    if (dc->frame) {
-        s->originX = 0;
-        s->originY = 0;
-        s->clip = {0, 0, w->Width(), w->Height()};
-    } else {
-        const RECT& n = w->nonClient;
-        s->originX = n.left;
-        s->originY = n.top;
-        s->clip = {n.left, n.top, w->Width() - n.right, w->Height() - n.bottom};
-    }
-    if (dc->paintClipped) {
-        const RECT& p = dc->paintClip;
+    PixelTarget t{};
+    if (!dc->reach(dc->owner, true, &t)) return false;
+    s->pixels = t.pixels;
+    s->stride = t.stride;
+    s->hwnd = dc->owner;
+    s->originX = t.originX;
+    s->originY = t.originY;
+    s->clip = t.bounds;
+    if (dc->clipped) {
+        const RECT& p = dc->clip;
         s->clip = Intersect(s->clip, {p.left + s->originX, p.top + s->originY, p.right + s->originX,
                                       p.bottom + s->originY});
     }
-    // Only what lands on the device screen.
-    const RECT screen = ScreenRect(w);
-    s->clip = Intersect(s->clip, {-screen.left, -screen.top, kScreenWidth - screen.left,
-                                  kScreenHeight - screen.top});
+    // Only what can be seen.
+    s->clip = Intersect(s->clip, t.visible);
     if (IsEmptyRect(s->clip)) s->clip = {};
     return true;
 }
@@ -423,25 +409,33 @@ bool ResolveSurface(HDC hdc, Surface* s) {
 // ---------------------------------------------------------------------------------------
 // Contexts
 
-HDC GetDC(HWND hwnd) {
-    if (LookupWindow(hwnd) == nullptr) return nullptr;
-    ContextState* dc = NewDc(ContextState::Kind::Window);
+HDC CreateOwnerDC(ReachPixels reach, HWND owner, bool fromPaint) {
+    if (reach == nullptr) return nullptr;
+    ContextState* dc = NewDc(ContextState::Kind::Owner);
     if (dc == nullptr) return nullptr;
-    dc->hwnd = hwnd;
+    dc->reach = reach;
+    dc->owner = owner;
+    dc->fromPaint = fromPaint;
     return dc->handle;
 }
 
-HDC GetWindowFrameDC(HWND hwnd) {
-    HDC hdc = GetDC(hwnd);
-    if (ContextState* dc = Dc(hdc)) dc->frame = true;
-    return hdc;
+void ClipOwnerDC(HDC hdc, const RECT& clip) {
+    ContextState* dc = Dc(hdc);
+    if (dc == nullptr || dc->kind != ContextState::Kind::Owner) return;
+    dc->clipped = true;
+    dc->clip = clip;
 }
 
-int32_t ReleaseDC(HWND /*hwnd*/, HDC hdc) {
+bool IsPaintDC(HDC hdc) {
+    const ContextState* dc = Dc(hdc);
+    return dc != nullptr && dc->kind == ContextState::Kind::Owner && dc->fromPaint;
+}
+
+bool ReleaseOwnerDC(HDC hdc) {
     ContextState* dc = Dc(hdc);
-    if (dc == nullptr || dc->kind != ContextState::Kind::Window) return 0;
+    if (dc == nullptr || dc->kind != ContextState::Kind::Owner) return false;
     FreeDc(dc);
-    return 1;
+    return true;
 }
 
 // Null stands for the screen; any other handle must name a live context.
@@ -467,42 +461,6 @@ void SetDCBackground(HDC hdc, uint32_t rgb, bool opaque) {
         dc->backColour = rgb & 0xFFFFFF;
         dc->opaqueBack = opaque;
     }
-}
-
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
-    Window* w = LookupWindow(hwnd);
-    if (w == nullptr || ps == nullptr) return nullptr;
-    const RECT update = w->update;
-    const bool erase = w->updateErase;
-    w->update = {};
-    w->updateErase = false;
-    ps->rcPaint = update;
-    ps->fErase = FALSE;
-    ContextState* dc = NewDc(ContextState::Kind::Window);
-    if (dc != nullptr) {
-        dc->hwnd = hwnd;
-        dc->fromPaint = true;
-        dc->paintClipped = true;
-        dc->paintClip = update;
-    }
-    if (erase && !IsEmptyRect(update)) {
-        uint32_t rgb = 0;
-        Surface s{};
-        if (!BrushColour(w->windowClass->background, &rgb)) {
-            ps->fErase = TRUE;  // no background: the window must erase for itself
-        } else if (dc != nullptr && ResolveSurface(dc->handle, &s)) {
-            Fill(s, ClipToSurface(s, update.left, update.top, update.right, update.bottom), rgb);
-        }
-    }
-    ps->hdc = dc != nullptr ? dc->handle : nullptr;
-    return ps->hdc;
-}
-
-BOOL EndPaint(HWND /*hwnd*/, const PAINTSTRUCT* ps) {
-    if (ps == nullptr) return FALSE;
-    ContextState* dc = Dc(ps->hdc);
-    if (dc != nullptr && dc->fromPaint) FreeDc(dc);
-    return TRUE;
 }
 
 // ---------------------------------------------------------------------------------------

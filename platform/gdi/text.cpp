@@ -4,7 +4,8 @@
 // (font_table.h), so glyphs stay crisp at every whole scale and every back end draws the
 // same pixels.
 #include "platform/gdi/font_table.h"
-#include "platform/user/window_system.h"
+#include "platform/gdi/gdi.h"
+#include "platform/system/system.h"
 
 #include <algorithm>
 #include <array>

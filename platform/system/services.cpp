@@ -1,10 +1,10 @@
 // Small services: the back end seam, time and chance, text formatting, sound, the input
-// panel, the help viewer, lines for the host, the emergency save, and the reset of the
-// whole window system.
-#include "platform/user/window_system.h"
+// panel, the help viewer, lines for the host and the emergency save.
+#include "platform/system/system.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace plat {
@@ -31,26 +31,10 @@ void TraceToBackend(const TraceEvent& event) {
     if (backend != nullptr) backend->Trace(event);
 }
 
-void ResetServices() { randState = 1; }
-
-void ResetWindowSystem() {
-    ResetWindows();
-    ResetMessages();
-    ResetDrawing();
-    ResetServices();
-}
+void ResetSystem() { randState = 1; }
 
 // ---------------------------------------------------------------------------------------
 // Time and chance
-
-void Sleep(DWORD milliseconds) {
-    if (backend == nullptr) return;
-    // What was drawn before a pause is seen during it.
-    PresentIfChanged();
-    TraceToBackend(TraceEvent{TraceEvent::Kind::Sleep, nullptr, static_cast<int32_t>(milliseconds), 0, 0,
-                              0, 0, nullptr, false});
-    backend->Sleep(milliseconds);
-}
 
 DWORD GetTickCount() { return backend != nullptr ? backend->TickCount() : 0; }
 

@@ -411,6 +411,14 @@ void DropDown(HWND combo) {
 
 int32_t ButtonHeight() { return SystemFont().height + 8; }
 
+void RegisterDialogControls() {
+    const HBRUSH paper = GetStockObject(WHITE_BRUSH);
+    RegisterSystemClass({kStaticClass, StaticProc, paper, nullptr, nullptr, 0, true});
+    RegisterSystemClass({kButtonClass, ButtonProc, paper, nullptr, nullptr, 0, true});
+    RegisterSystemClass({kComboBoxClass, ComboBoxProc, paper, nullptr, nullptr, 0, true});
+    RegisterSystemClass({kComboListClass, ComboListProc, paper, nullptr, nullptr, 0, true});
+}
+
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: {

@@ -265,6 +265,11 @@ const char16_t* ControlClassName(ControlClass windowClass) {
 // ---------------------------------------------------------------------------------------
 // Internal API
 
+void RegisterStandardClasses() {
+    RegisterSystemClass({kDialogClass, DialogWindowProc, GetStockObject(WHITE_BRUSH), DialogInsets, nullptr, 0, true});
+    RegisterDialogControls();
+}
+
 RECT DialogInsets(DWORD style, DWORD /*exStyle*/) {
     const int32_t frame = HasFrame(style) ? kFrame : 0;
     const int32_t caption = HasCaption(style) ? CaptionHeight() : 0;

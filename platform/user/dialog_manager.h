@@ -25,6 +25,8 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The controls of dialogs register their classes (controls.cpp), for RegisterStandardClasses.
+void RegisterDialogControls();
 // The frame of a dialog: a thin border and the caption bar.
 RECT DialogInsets(DWORD style, DWORD exStyle);
 

@@ -1,5 +1,5 @@
 // Messages: sending, the posted queue, the input queue, the message loop and its nested
-// form, the update region, the default window procedure and the host's input.
+// form, pauses, the default window procedure and the host's input.
 //
 // A loop takes what is ready in a fixed order: posted messages first, then the quit, then
 // input, then paints. Input waits in a queue of its own and becomes a message only when it
@@ -8,7 +8,7 @@
 // as long as that window was there when the tap came: a tap or key given during a pop acts
 // on the board afterwards, but never on a dialog that came up meanwhile and that the player
 // had not seen.
-#include "platform/commctrl/common_controls.h"
+#include "platform/user/window_system.h"
 
 #include <algorithm>
 #include <array>
@@ -47,6 +47,7 @@ size_t inputCount = 0;
 HWND penWindow = nullptr;  // the window that got the pen down, until the pen is lifted
 POINT lastPenPoint{0, 0};
 uint32_t keyModifiers = 0;  // held with the key last taken; none once pen input is taken
+void (*inputHook)() = nullptr;  // see SetInputHook
 
 bool InFilter(const MSG& m, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (hwnd != nullptr && m.hwnd != hwnd) return false;
@@ -244,11 +245,19 @@ void WaitForMore() {
     backend->WaitForInput();
 }
 
-RECT UnionRect(const RECT& a, const RECT& b) {
-    if (IsEmptyRect(a)) return b;
-    if (IsEmptyRect(b)) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
+void CallInputHook() {
+    if (inputHook != nullptr) inputHook();
+}
+
+// F10: offered to the top-level window's shown, enabled children until one opens its menu.
+void OfferMenuKey(HWND topLevel) {
+    const Window* w = LookupWindow(topLevel);
+    if (w == nullptr) return;
+    const std::vector<HWND> children = w->children;
+    for (HWND child : children) {
+        const Window* c = LookupWindow(child);
+        if (c != nullptr && c->visible && c->enabled && SendMessageW(child, kMsgMenuKey, 0, 0) != 0) return;
+    }
 }
 
 }  // namespace
@@ -263,7 +272,10 @@ void ResetMessages() {
     penWindow = nullptr;
     lastPenPoint = {0, 0};
     keyModifiers = 0;
+    inputHook = nullptr;
 }
+
+void SetInputHook(void (*hook)()) { inputHook = hook; }
 
 // ---------------------------------------------------------------------------------------
 // Sending and posting
@@ -361,7 +373,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN:
         if (wParam == VK_F1) SendMessageW(hwnd, WM_HELP, 0, 0);
-        if (wParam == VK_F10) OpenMenuFromKeyboard(TopLevelOf(hwnd));
+        if (wParam == VK_F10) OfferMenuKey(TopLevelOf(hwnd));
         return 0;
     case WM_HELP:
         // Up from a control to its dialog, from a dialog to its owner, until a window
@@ -374,59 +386,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The update region: one rectangle, the bounding box of what was invalidated.
+// Pauses
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
-    Window* w = LookupWindow(hwnd);
-    if (w == nullptr || (rect != nullptr && IsEmptyRect(*rect))) return FALSE;
-    const RECT client{0, 0, w->ClientWidth(), w->ClientHeight()};
-    RECT r = rect != nullptr ? *rect : client;
-    r = {std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),
-         std::min(r.bottom, client.bottom)};
-    if (IsEmptyRect(r)) return TRUE;
-    w->update = UnionRect(w->update, r);
-    if (erase) w->updateErase = true;
-    return TRUE;
-}
-
-BOOL ValidateRect(HWND hwnd, const RECT* rect) {
-    Window* w = LookupWindow(hwnd);
-    if (w == nullptr || (rect != nullptr && IsEmptyRect(*rect))) return FALSE;
-    RECT& u = w->update;
-    if (rect == nullptr) {
-        u = {};
-    } else {
-        const RECT& v = *rect;
-        const bool coversX = v.left <= u.left && v.right >= u.right;
-        const bool coversY = v.top <= u.top && v.bottom >= u.bottom;
-        // Only what leaves a rectangle behind can be taken away from a rectangle.
-        if (coversX && coversY) {
-            u = {};
-        } else if (coversX && v.top <= u.top && v.bottom > u.top) {
-            u.top = v.bottom;
-        } else if (coversX && v.bottom >= u.bottom && v.top < u.bottom) {
-            u.bottom = v.top;
-        } else if (coversY && v.left <= u.left && v.right > u.left) {
-            u.left = v.right;
-        } else if (coversY && v.right >= u.right && v.left < u.right) {
-            u.right = v.left;
-        }
-    }
-    if (IsEmptyRect(u)) {
-        u = {};
-        w->updateErase = false;
-    }
-    return TRUE;
-}
-
-BOOL UpdateWindow(HWND hwnd) {
-    const Window* w = LookupWindow(hwnd);
-    if (w == nullptr) return FALSE;
-    if (IsReallyVisible(w) && !IsEmptyRect(w->update)) SendMessageW(hwnd, WM_PAINT, 0, 0);
-    // A window brought up to date is worth showing at once: at start-up, the window as
-    // created before anything else draws on it.
+void Sleep(DWORD milliseconds) {
+    Backend* backend = GetBackend();
+    if (backend == nullptr) return;
+    // What was drawn before a pause is seen during it.
     PresentIfChanged();
-    return TRUE;
+    TraceToBackend(TraceEvent{TraceEvent::Kind::Sleep, nullptr, static_cast<int32_t>(milliseconds), 0, 0,
+                              0, 0, nullptr, false});
+    backend->Sleep(milliseconds);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -435,7 +404,7 @@ BOOL UpdateWindow(HWND hwnd) {
 namespace input {
 
 void PenDown(int32_t x, int32_t y) {
-    HoverEnd();
+    CallInputHook();
     Enqueue({Input::Kind::PenDown, {x, y}, 0, GetTickCount(), 0});
 }
 
@@ -444,7 +413,7 @@ void PenMove(int32_t x, int32_t y) { Enqueue({Input::Kind::PenMove, {x, y}, 0, G
 void PenUp(int32_t x, int32_t y) { Enqueue({Input::Kind::PenUp, {x, y}, 0, GetTickCount(), 0}); }
 
 void KeyDown(UINT virtualKey, uint32_t modifiers) {
-    HoverEnd();
+    CallInputHook();
     Enqueue({Input::Kind::Key, {}, virtualKey, GetTickCount(), modifiers & (kShift | kControl | kAlt)});
 }
 
@@ -454,20 +423,20 @@ void Activate(bool active) {
     Enqueue({Input::Kind::Activate, {}, active ? 1u : 0u, GetTickCount(), 0});
 }
 
+// The pointer's rest goes to the window under it, which shows what it has for that point
+// (the command bar, a tooltip); whatever an earlier rest showed goes first.
+void Hover(int32_t x, int32_t y) {
+    CallInputHook();
+    const HWND target = WindowFromDevicePoint(x, y);
+    const Window* w = LookupWindow(target);
+    if (w == nullptr) return;
+    const RECT client = ClientScreenRect(w);
+    SendMessageW(target, kMsgHover, 0,
+                 MAKELPARAM(static_cast<WORD>(x - client.left), static_cast<WORD>(y - client.top)));
+}
+
+void HoverEnd() { CallInputHook(); }
+
 }  // namespace input
-
-LRESULT PaintWith(HWND hwnd, DrawProc draw) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (dc != nullptr) draw(hwnd, dc);
-    EndPaint(hwnd, &ps);
-    return 0;
-}
-
-void RedrawWith(HWND hwnd, DrawProc draw) {
-    HDC dc = GetDC(hwnd);
-    if (dc != nullptr) draw(hwnd, dc);
-    ReleaseDC(hwnd, dc);
-}
 
 }  // namespace plat

@@ -1,13 +1,16 @@
-// The window system's own insides, shared by the files of platform/core.
+// The user layer of the window system: windows, messages, window painting, dialogs, the
+// standard controls and message boxes, over the graphics and system layers; what its files
+// share, and what the common controls above it build on.
 //
 // Shape of the thing:
 // - Windows live in one fixed table. An HWND is not a pointer but an encoded slot number and
 //   generation, so a handle outlives its window harmlessly: LookupWindow(hwnd) returns null
 //   for a destroyed window, and no freed memory is ever reached through a stale handle.
 // - Every window owns its pixels (the whole window, non-client part included). Drawing
-//   changes them at once; the device screen is composed from them on demand: top-level
-//   windows bottom to top, each with its children over it in creation order, every child
-//   clipped to its parent's client area.
+//   changes them at once, through contexts of the graphics layer that reach the window's
+//   pixels afresh each time (painting.cpp); the device screen is composed from them on
+//   demand: top-level windows bottom to top, each with its children over it in creation
+//   order, every child clipped to its parent's client area.
 // - Top-level windows keep a z-order; a window owned by another is kept above its owner.
 //   The active window is the topmost visible top-level window.
 // - A window that is destroyed, hidden, moved or made smaller invalidates, with erase, what
@@ -20,18 +23,26 @@
 //   them off.
 // - The keyboard frame is drawn over its window where the screen is composed, never into
 //   the window's pixels (windows.cpp).
-// - Window classes: those the program registers, then the built-in ones (kBuiltinClasses in
-//   windows.cpp). A control adds its row there and its procedure in a file of its own.
-// - Device contexts and GDI objects come from fixed pools, so drawing allocates nothing.
+// - Window classes: those the program registers, then the system's own, which each control
+//   registers from its own file (RegisterSystemClass): the dialog and the standard controls
+//   the first time a class is looked up (RegisterStandardClasses), the common controls when
+//   they are initialised. The window table names no control.
+// - Nothing here calls the common controls above. What they need of this layer comes to
+//   them as messages their windows answer (kMsgMenuKey for F10, kMsgHover for the pointer's
+//   rests) and through a hook they install for new host input (SetInputHook).
 //
-// Adding a control: write its procedure, add a row to kBuiltinClasses, keep its state in
-// Window::controlState with Window::freeControlState to release it (called when the slot is
-// released, also by ResetWindowSystem, which sends no messages). Adding a module with state:
-// give it a reset routine and call it from ResetWindowSystem (services.cpp).
+// Adding a control: write its procedure in a file of its own with a routine that registers
+// its class (RegisterSystemClass), and call that routine where its layer registers its
+// classes (RegisterStandardClasses here, RegisterCommonControls for the common controls);
+// keep its state in Window::controlState with Window::freeControlState to release it
+// (called when the slot is released, also by a reset, which sends no messages). Adding a
+// module with state: give it a reset routine and call it from its layer's reset.
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/gdi/gdi.h"
 #include "platform/platform.h"
+#include "platform/system/system.h"
 
 #include <cstdint>
 #include <string>
@@ -40,18 +51,24 @@
 namespace plat {
 
 // ---------------------------------------------------------------------------------------
-// Messages of our own, for the built-in controls. Numbers from 0x8000 up so they never meet
+// Messages of our own, for the system's controls. Numbers from 0x8000 up so they never meet
 // the program's (the game answers 1023 and 1034 itself).
 inline constexpr UINT kMsgEnableChanged = 0x8001;  // wParam = 1 when now enabled
 // The control's focus mark appears or goes (see ShowsFocusMark): draw it again.
 inline constexpr UINT kMsgFocusMarkChanged = 0x8002;
 // A push button became, or stopped being, its dialog's default: draw it again.
 inline constexpr UINT kMsgDefaultChanged = 0x8003;
+// F10 in a top-level window: offered to its shown, enabled children in creation order until
+// one answers TRUE. A control with a menu opens it from the keyboard and answers TRUE.
+inline constexpr UINT kMsgMenuKey = 0x8004;
+// The pointer rests on the window at a point of its client area (lParam: MAKELPARAM of x, y),
+// with the pen up or held down: a control with tooltips shows the one for that point.
+inline constexpr UINT kMsgHover = 0x8005;
 
 // ---------------------------------------------------------------------------------------
 // Windows
 
-// How a built-in class sizes its non-client frame from the window's styles.
+// How a class of the system's sizes its non-client frame from the window's styles.
 using NonClientInsetsProc = RECT (*)(DWORD style, DWORD exStyle);
 
 struct WindowClass {
@@ -61,8 +78,15 @@ struct WindowClass {
     NonClientInsetsProc insets = nullptr;
     HINSTANCE instance = nullptr;
     UINT style = 0;
-    bool builtin = false;
+    bool builtin = false;  // one of the system's own
 };
+
+// Register one of the system's own classes, as a control's file does for its control; a
+// class of that name already registered stays as it is. False when the table is full.
+bool RegisterSystemClass(const WindowClass& windowClass);
+// The dialog's class and the standard controls' (dialog_manager.cpp): registered the first
+// time a class is looked up after the window system starts or is reset.
+void RegisterStandardClasses();
 
 struct Window {
     HWND handle = nullptr;  // this window's own handle (slot and generation)
@@ -102,8 +126,6 @@ HWND TopLevelOf(HWND hwnd);
 const std::vector<HWND>& ZOrder();
 // The topmost visible top-level window, or null.
 HWND ActiveWindow();
-// The first top-level window created that still lives (the program's main window), or null.
-HWND MainTopLevel();
 // The serial the next window made will get: every window there now has a lower one.
 uint64_t NextWindowSerial();
 // Bring a top-level window to the top of the z-order, with its owned windows above it.
@@ -117,9 +139,6 @@ bool IsReallyVisible(const Window* w);
 HWND WindowFromDevicePoint(int32_t x, int32_t y);
 // Change a window's frame insets (keeps its window rectangle; WM_SIZE with the new client).
 void SetNonClientInsets(HWND hwnd, const RECT& insets);
-// Colour of a solid brush (stock or ours); false for the null brush or a non-brush.
-bool BrushColour(HBRUSH brush, uint32_t* rgb);
-
 // The index `step` places on from `from` among `count` (more than 0), round the ends; from
 // none (outside 0..count-1) a step forward lands on the first and a step back on the last.
 // For keys that move round a ring: the focus in a dialog, the items and popups of a menu.
@@ -143,68 +162,17 @@ void PresentIfChanged();
 // is posted first, so a modal loop can end and let the outer loop see it.
 bool RunModalLoop(const bool& done);
 
-inline bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+// A routine called as host input comes that ends whatever the pointer's rest showed: a pen
+// going down, a key, the pointer moving on or resting somewhere new. Null for none; the
+// common controls install one that hides their tooltip.
+void SetInputHook(void (*hook)());
 
 // ---------------------------------------------------------------------------------------
-// Drawing
+// Window painting (painting.cpp)
 
 // A device context for the whole window, frame included (captions, borders): coordinates
 // are window coordinates. Release with ReleaseDC.
 HDC GetWindowFrameDC(HWND hwnd);
-// Text colour and background of a device context: the default is black text on an opaque
-// white background. Greyed text sets a grey text colour and a transparent background.
-void SetDCTextColour(HDC hdc, uint32_t rgb);
-void SetDCBackground(HDC hdc, uint32_t rgb, bool opaque);
-// Fill [left, right) x [top, bottom) with a colour of our choosing (control frames).
-void FillRectColour(HDC hdc, const RECT* rect, uint32_t rgb);
-// A bitmap of our own, filled with one colour, for controls that compose pictures.
-HBITMAP CreatePixelBitmap(int32_t width, int32_t height, uint32_t rgb);
-// Size of a bitmap handle; false for a non-bitmap.
-bool BitmapSize(HBITMAP bitmap, int32_t* width, int32_t* height);
-// The bitmap resource of a module by name or MAKEINTRESOURCEW number, or null.
-const BitmapResource* FindBitmapResource(HINSTANCE instance, LPCWSTR name);
-
-// Where a device context's drawing lands, for the drawing routines: a pixel buffer, the
-// place of the context's (0, 0) in it, and the clip rectangle in buffer coordinates (always
-// inside the buffer, so a routine that stays inside the clip stays inside the buffer).
-struct Surface {
-    uint32_t* pixels;
-    int32_t stride;
-    int32_t originX;
-    int32_t originY;
-    RECT clip;
-    HWND hwnd;  // the window drawn on, null for a memory context
-    bool fromPaint;
-    uint32_t textColour;
-    uint32_t backColour;
-    bool opaqueBack;
-};
-// False when the context cannot be drawn on (released, its window gone, no bitmap in it).
-bool ResolveSurface(HDC hdc, Surface* surface);
-
-// ---------------------------------------------------------------------------------------
-// The system font (one proportional font, monochrome, hinted)
-struct FontMetrics {
-    int32_t height;         // line height in pixels
-    int32_t ascent;         // baseline below the line's top
-    double averageWidth;    // average advance over A-Z a-z
-};
-const FontMetrics& SystemFont();
-// Advance width of a text in pixels (length -1: up to the terminator).
-int32_t TextWidth(LPCWSTR text, int32_t length);
-// Dialog units to pixels, from the system font's metrics.
-int32_t DialogUnitsToPixelsX(int32_t units);
-int32_t DialogUnitsToPixelsY(int32_t units);
-
-// ---------------------------------------------------------------------------------------
-// Each module's part of ResetWindowSystem.
-void ResetWindows();
-void ResetMessages();
-void ResetDrawing();
-void ResetServices();
-
-// Send a notice to the back end, if one is installed.
-void TraceToBackend(const TraceEvent& event);
 
 // A control's drawing routine, and the two ways it runs: answering WM_PAINT (the update
 // region is validated even when nothing can be drawn), or at once when the control's state
@@ -213,21 +181,16 @@ using DrawProc = void (*)(HWND hwnd, HDC dc);
 LRESULT PaintWith(HWND hwnd, DrawProc draw);
 void RedrawWith(HWND hwnd, DrawProc draw);
 
-// Built-in window procedures (one file each).
-LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CommandBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-inline constexpr const char16_t* kStatusBarClass = u"StatusBar";
-inline constexpr const char16_t* kCommandBarClass = u"CommandBar";
-// The command bar's drop-down menus (menus.cpp) and tooltips (tooltips.cpp).
-LRESULT MenuDropDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-inline constexpr const char16_t* kMenuDropDownClass = u"MenuDropDown";
-inline constexpr const char16_t* kTooltipClass = u"Tooltip";
-
 // Another running copy of the program (single_copy.cpp): what FindWindowW answers when no
 // window of this process matches, and how SetForegroundWindow reaches it.
 HWND FindOtherCopyWindow(LPCWSTR className, LPCWSTR windowName);
 bool IsOtherCopyWindow(HWND hwnd);
 BOOL RaiseOtherCopy();
+
+// ---------------------------------------------------------------------------------------
+// The user layer's part of ResetWindowSystem: no window, class, queued message or input,
+// every file's state as at start (windows.cpp, messages.cpp).
+void ResetWindows();
+void ResetMessages();
 
 }  // namespace plat

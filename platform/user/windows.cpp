@@ -13,6 +13,7 @@ namespace {
 
 constexpr size_t kMaxWindows = 256;
 constexpr size_t kMaxClasses = 32;
+constexpr size_t kMaxSystemClasses = 16;
 // A window larger than this in either direction would only cost memory: nothing beyond the
 // device screen is ever seen.
 constexpr int32_t kMaxWindowExtent = 2048;
@@ -30,6 +31,8 @@ struct Slot {
 
 std::array<Slot, kMaxWindows> slots;
 std::array<WindowClass, kMaxClasses> classes;  // the program's, registered at run time
+std::array<WindowClass, kMaxSystemClasses> systemClasses;  // the system's own controls'
+bool standardClassesRegistered = false;
 std::vector<HWND> zOrder;                      // top-level windows, bottom to top
 HWND focusWindow = nullptr;
 uint64_t nextSerial = 1;
@@ -53,33 +56,27 @@ constexpr uint32_t kFrameRings[] = {0xFFFFFF, 0x1060FF, 0x1060FF};
 // small; nothing beyond it is ever on the screen.
 constexpr int32_t kFrameExtent = 4 * kMaxWindowExtent;
 
-// The built-in controls.
-const std::array<WindowClass, 9>& BuiltinClasses() {
-    static const std::array<WindowClass, 9> builtin{{
-        {kStatusBarClass, StatusBarProc, GetStockObject(LTGRAY_BRUSH), nullptr, nullptr, 0, true},
-        {kCommandBarClass, CommandBarProc, GetStockObject(LTGRAY_BRUSH), nullptr, nullptr, 0, true},
-        {kDialogClass, DialogWindowProc, GetStockObject(WHITE_BRUSH), DialogInsets, nullptr, 0, true},
-        {kStaticClass, StaticProc, GetStockObject(WHITE_BRUSH), nullptr, nullptr, 0, true},
-        {kButtonClass, ButtonProc, GetStockObject(WHITE_BRUSH), nullptr, nullptr, 0, true},
-        {kComboBoxClass, ComboBoxProc, GetStockObject(WHITE_BRUSH), nullptr, nullptr, 0, true},
-        {kComboListClass, ComboListProc, GetStockObject(WHITE_BRUSH), nullptr, nullptr, 0, true},
-        {kMenuDropDownClass, MenuDropDownProc, GetStockObject(LTGRAY_BRUSH), nullptr, nullptr, 0, true},
-        {kTooltipClass, TooltipProc, GetStockObject(WHITE_BRUSH), nullptr, nullptr, 0, true},
-    }};
-    return builtin;
-}
-
 bool SameText(LPCWSTR a, const std::u16string& b) { return a != nullptr && b == a; }
 
-const WindowClass* FindClass(LPCWSTR name) {
-    if (name == nullptr || IS_INTRESOURCE(name)) return nullptr;
-    for (const WindowClass& c : classes) {
+template <size_t N>
+const WindowClass* FindIn(const std::array<WindowClass, N>& table, LPCWSTR name) {
+    for (const WindowClass& c : table) {
         if (c.proc != nullptr && SameText(name, c.name)) return &c;
     }
-    for (const WindowClass& c : BuiltinClasses()) {
-        if (SameText(name, c.name)) return &c;
-    }
     return nullptr;
+}
+
+// The program's classes first, then the system's. The dialog's and the standard controls'
+// are registered on the first look after a start or a reset, as the handheld's window
+// manager registers its own when it starts.
+const WindowClass* FindClass(LPCWSTR name) {
+    if (name == nullptr || IS_INTRESOURCE(name)) return nullptr;
+    if (!standardClassesRegistered) {
+        standardClassesRegistered = true;
+        RegisterStandardClasses();
+    }
+    if (const WindowClass* c = FindIn(classes, name)) return c;
+    return FindIn(systemClasses, name);
 }
 
 int32_t ClampExtent(int32_t v) { return std::clamp(v, 0, kMaxWindowExtent); }
@@ -410,6 +407,19 @@ const Screen& ComposeScreen() {
     return screen;
 }
 
+bool RegisterSystemClass(const WindowClass& windowClass) {
+    if (windowClass.proc == nullptr || windowClass.name.empty()) return false;
+    if (FindIn(systemClasses, windowClass.name.c_str()) != nullptr) return true;
+    for (WindowClass& c : systemClasses) {
+        if (c.proc == nullptr) {
+            c = windowClass;
+            c.builtin = true;
+            return true;
+        }
+    }
+    return false;
+}
+
 void ResetWindows() {
     for (Slot& slot : slots) {
         if (!slot.alive) continue;
@@ -421,6 +431,8 @@ void ResetWindows() {
         ++slot.generation;  // handles from before the reset stay dead
     }
     classes.fill(WindowClass{});
+    systemClasses.fill(WindowClass{});
+    standardClassesRegistered = false;
     zOrder.clear();
     focusWindow = nullptr;
     screenChanged = true;
