@@ -63,10 +63,12 @@ public:
     // A 32-bit value from the system's entropy.
     virtual uint32_t Random() = 0;
     // Play a sound file by name without waiting; returns false when the file is missing or
-    // cannot be played (the caller decides about the default sound).
+    // cannot be played (the caller decides about the default sound). The name is a plain
+    // file name (PlainFileName): the system call gives no other.
     virtual bool PlaySound(const char16_t* name, bool isDefaultSound) = 0;
     // Open a document of the program's own (for instance its help) with the desktop's
-    // viewer. Returns false when that cannot be done.
+    // viewer. Returns false when that cannot be done. The name is a plain file name, as for
+    // PlaySound.
     virtual bool OpenDocument(const char16_t* name) = 0;
     // Bring the program's window to the front of the desktop.
     virtual void Raise() = 0;

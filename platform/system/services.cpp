@@ -108,9 +108,11 @@ int32_t wsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
 // ---------------------------------------------------------------------------------------
 // Sound, input panel, help viewer
 
+// A name that is not a plain file name is a sound file that is not there: the back end
+// never sees it, and the default sound plays in its place unless the caller says not to.
 BOOL sndPlaySoundW(LPCWSTR soundName, UINT flags) {
     if (backend == nullptr || soundName == nullptr) return FALSE;
-    bool played = backend->PlaySound(soundName, false);
+    bool played = !PlainFileName(soundName).empty() && backend->PlaySound(soundName, false);
     TraceToBackend(TraceEvent{TraceEvent::Kind::Sound, nullptr, static_cast<int32_t>(flags), played ? 1 : 0,
                               0, 0, 0, soundName, false});
     if (!played && (flags & SND_NODEFAULT) == 0) {
@@ -149,11 +151,8 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, SECURITY_ATTRIB
     const std::u16string_view command(commandLine);
     constexpr std::u16string_view prefix = u"file:";
     if (command.substr(0, prefix.size()) != prefix) return FALSE;
-    const std::u16string_view name = command.substr(prefix.size());
-    if (name.empty() || name.front() == u'.' || name.find_first_of(u"/\\") != std::u16string_view::npos) {
-        return FALSE;
-    }
-    const std::u16string document(name);
+    const std::u16string document(command.substr(prefix.size()));
+    if (PlainFileName(document).empty()) return FALSE;
     if (!backend->OpenDocument(document.c_str())) return FALSE;
     TraceToBackend(TraceEvent{TraceEvent::Kind::Document, nullptr, 0, 0, 0, 0, 0, document.c_str(), false});
     return TRUE;

@@ -11,6 +11,9 @@
 //   and the one pointer to the back end that every layer above reaches the host through.
 // - Time, chance, sound and documents come from the back end; without one installed, time
 //   stands still at 0, chance gives 0 and nothing plays or opens.
+// - A name the program gives for a file of its own (a sound, the help, the save file) passes
+//   the plain-file-name rule (PlainFileName) here, in the call that takes it, and reaches a
+//   back end or the host only if it is such a name.
 // - The file calls reach only the data folder; a save writes a new file and renames it over
 //   the old one when closed (files.cpp).
 #pragma once

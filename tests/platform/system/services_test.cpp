@@ -135,5 +135,65 @@ TEST_F(Shell, OnlyTheHelpViewerWithADocumentOfOurOwnStarts) {
     EXPECT_EQ(headless::Documents(), std::vector<std::u16string>{u"korvane.htm"});
 }
 
+// ---------------------------------------------------------------------------------------
+// File names the program gives
+
+// Passes everything to the headless back end and keeps the names it was asked to play or
+// open, so a test sees what reached the back end and not only what it did.
+class NamesAsked final : public Backend {
+public:
+    Backend* inner = GetBackend();
+    std::vector<std::u16string> names;
+
+    void Present(const Screen& screen) override { inner->Present(screen); }
+    void WaitForInput() override { inner->WaitForInput(); }
+    void Sleep(uint32_t milliseconds) override { inner->Sleep(milliseconds); }
+    uint32_t TickCount() override { return inner->TickCount(); }
+    uint32_t Random() override { return inner->Random(); }
+    bool PlaySound(const char16_t* name, bool isDefault) override {
+        names.emplace_back(name);
+        return inner->PlaySound(name, isDefault);
+    }
+    bool OpenDocument(const char16_t* name) override {
+        names.emplace_back(name);
+        return inner->OpenDocument(name);
+    }
+    void Raise() override { inner->Raise(); }
+    void Trace(const TraceEvent& event) override { inner->Trace(event); }
+};
+
+using FileNames = WindowTest;
+
+// Every back end gets the same names from the system calls: plain file names and nothing
+// else, whatever the back end would make of the rest.
+TEST_F(FileNames, OnlyPlainNamesReachTheBackEndToPlayOrOpen) {
+    NamesAsked asked;
+    SetBackend(&asked);
+    const struct {
+        const char16_t* name;
+        bool plain;
+    } cases[] = {
+        {u"kvrn_pop.wav", true}, {u"korvane.htm", true}, {u"../x y.wav", false}, {u"help me\u00e9.htm", false},
+        {u".hidden.wav", false}, {u"sub/a.wav", false},  {u"a\\b.wav", false}, {u"", false},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = headless::Utf8(c.name);
+        asked.names.clear();
+        EXPECT_EQ(sndPlaySoundW(c.name, SND_ASYNC | SND_NODEFAULT), c.plain ? TRUE : FALSE) << shown;
+        std::u16string line = std::u16string(u"file:") + c.name;
+        EXPECT_EQ(CreateProcessW(u"peghelp.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 nullptr, nullptr),
+                  c.plain ? TRUE : FALSE)
+            << shown;
+        const std::vector<std::u16string> both{c.name, c.name};
+        EXPECT_EQ(asked.names, c.plain ? both : std::vector<std::u16string>{}) << shown;
+    }
+    // A name that is no file of ours is a missing sound: the default plays instead.
+    asked.names.clear();
+    EXPECT_TRUE(sndPlaySoundW(u"../x y.wav", SND_ASYNC));
+    EXPECT_EQ(asked.names, std::vector<std::u16string>{u"default"});
+    SetBackend(asked.inner);
+}
+
 }  // namespace
 }  // namespace plat::testing
