@@ -51,7 +51,7 @@ constexpr UINT kMessages[] = {WM_NULL,        WM_CREATE,      WM_DESTROY,       
                               WM_INITDIALOG,  WM_COMMAND,     WM_MOUSEMOVE,     WM_LBUTTONDOWN,
                               WM_LBUTTONUP,   BM_GETCHECK,    BM_SETCHECK,      CB_GETCURSEL,
                               CB_SETCURSEL,   TB_ENABLEBUTTON, TB_ISBUTTONENABLED, WM_HIBERNATE,
-                              kMsgEnableChanged};
+                              kMsgEnableChanged, kMsgMenuKey,   kMsgHover};
 
 struct Run {
     FuzzedDataProvider* data = nullptr;

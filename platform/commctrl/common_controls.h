@@ -5,7 +5,7 @@
 // Shape of the thing:
 // - Each control is a file that registers its own window class (RegisterSystemClass);
 //   InitCommonControlsEx registers them all (common_controls.cpp), as the handheld's does,
-//   and so does every start of the window system (ResetWindowSystem).
+//   and so does ResetWindowSystem.
 // - A menu is a list of popups copied from a menu resource, kept in a small fixed pool. An
 //   HMENU is the menu's slot and a generation, as a window's handle is, so a handle of a menu
 //   freed since is refused even when a new menu has taken its slot.

@@ -1,4 +1,4 @@
-// Modal dialogs, their controls and message boxes: what the files dialogs.cpp,
+// Modal dialogs, their controls and message boxes: what the files dialog_manager.cpp,
 // controls.cpp and message_box.cpp share, and what the headless dialog script reads.
 //
 // A dialog is a top-level window of the class kDialogClass, owned by the window that opened
