@@ -257,11 +257,6 @@ bool SameName(LPCWSTR a, LPCWSTR b) {
     return *a == *b;
 }
 
-RECT Intersect(const RECT& a, const RECT& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
 // The readable area behind a context, for BitBlt's source.
 struct Source {
     const uint32_t* pixels;

@@ -22,11 +22,17 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace plat {
 
 inline bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+// What two rectangles have in common (empty, possibly inverted, when nothing).
+inline RECT Intersect(const RECT& a, const RECT& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
 
 // ---------------------------------------------------------------------------------------
 // Surfaces

@@ -14,11 +14,6 @@ namespace plat {
 
 namespace {
 
-RECT Intersect(const RECT& a, const RECT& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
 RECT UnionRect(const RECT& a, const RECT& b) {
     if (IsEmptyRect(a)) return b;
     if (IsEmptyRect(b)) return a;

@@ -156,11 +156,6 @@ HWND ChildFromPoint(HWND hwnd, int32_t x, int32_t y) {
     return hwnd;
 }
 
-RECT Intersect(const RECT& a, const RECT& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
 // Exposure. A window that is destroyed, hidden, moved or made smaller stops covering part
 // of the screen; every shown window below it that the part overlaps gets it invalidated,
 // with erase, clipped to its client area, and paints it again on its next WM_PAINT. The
