@@ -65,9 +65,13 @@ HDC GetWindowFrameDC(HWND hwnd) {
 
 int32_t ReleaseDC(HWND /*hwnd*/, HDC hdc) { return ReleaseOwnerDC(hdc) ? 1 : 0; }
 
+// A window that is gone gets a cleared PAINTSTRUCT, so that the EndPaint that follows finds
+// no context in it to release.
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+    if (ps == nullptr) return nullptr;
+    *ps = PAINTSTRUCT{};
     Window* w = LookupWindow(hwnd);
-    if (w == nullptr || ps == nullptr) return nullptr;
+    if (w == nullptr) return nullptr;
     const RECT update = w->update;
     const bool erase = w->updateErase;
     w->update = {};
@@ -95,7 +99,7 @@ BOOL EndPaint(HWND /*hwnd*/, const PAINTSTRUCT* ps) {
 }
 
 LRESULT PaintWith(HWND hwnd, DrawProc draw) {
-    PAINTSTRUCT ps;
+    PAINTSTRUCT ps{};
     HDC dc = BeginPaint(hwnd, &ps);
     if (dc != nullptr) draw(hwnd, dc);
     EndPaint(hwnd, &ps);

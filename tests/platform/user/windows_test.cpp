@@ -341,6 +341,27 @@ TEST_F(Painting, ValidateRectRemovesWhatItCovers) {
     EXPECT_TRUE(Messages(main).empty());
 }
 
+// A paint's structure reused for a window that has gone since: EndPaint must not release the
+// context another paint still draws with.
+TEST_F(Painting, BeginPaintForAWindowThatIsGoneLeavesNothingForEndPaintToRelease) {
+    const HWND main = Main();
+    const HWND gone = Child(main, 1, 0, 0, 10, 10);
+    DestroyWindow(gone);
+    Pump();
+    InvalidateRect(main, nullptr, FALSE);
+    PAINTSTRUCT live;
+    const HDC dc = BeginPaint(main, &live);
+    ASSERT_NE(dc, nullptr);
+    PAINTSTRUCT reused = live;
+    EXPECT_EQ(BeginPaint(gone, &reused), nullptr);
+    EXPECT_EQ(reused.hdc, nullptr);
+    EndPaint(gone, &reused);
+    const RECT block{0, 0, 5, 5};
+    EXPECT_EQ(FillRect(dc, &block, GetStockObject(BLACK_BRUSH)), 1) << "the live paint's context still draws";
+    EndPaint(main, &live);
+    EXPECT_EQ(Pixel(2, 2), kBlack);
+}
+
 // ---------------------------------------------------------------------------------------
 // Exposure
 
