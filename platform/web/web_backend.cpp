@@ -129,6 +129,13 @@ std::array<uint32_t, kScreenWidth * kScreenHeight> canvasPixels;
 
 uint64_t Now() { return static_cast<uint64_t>(emscripten_get_now()); }
 
+// A plain file name, as the page's functions take it: ASCII, one byte a character.
+std::string Narrow(const char16_t* name) {
+    std::string out;
+    for (const char16_t* p = name; p != nullptr && *p != 0; ++p) out += static_cast<char>(*p);
+    return out;
+}
+
 void Place(const HostEvent& viewport) {
     place = shared::PlaceScreen(viewport.x, viewport.y);
     korvane_place(kScreenWidth, kScreenHeight, place.scale, place.left, place.top);
@@ -239,16 +246,16 @@ public:
 
     uint32_t Random() override { return korvane_random(); }
 
-    // Only a plain file name of the site's own folder: nothing a web address reads as more
-    // than a name.
+    // A file of the site's own folder. The name is a plain file name (the system calls give
+    // no other), so a web address reads it as nothing more than a name.
     bool PlaySound(const char16_t* name, bool isDefaultSound) override {
         if (isDefaultSound) name = u"default.wav";
-        const std::string file = name != nullptr ? PlainFileName(name) : std::string();
+        const std::string file = Narrow(name);
         return !file.empty() && korvane_play_sound(file.c_str()) != 0;
     }
 
     bool OpenDocument(const char16_t* name) override {
-        const std::string file = name != nullptr ? PlainFileName(name) : std::string();
+        const std::string file = Narrow(name);
         return !file.empty() && korvane_open_document(file.c_str()) != 0;
     }
 

@@ -1,10 +1,10 @@
 // The whole program, headless, from start to exit: RunApplication with a scripted player.
 #include "app/app.h"
 #include "engine/engine.h"
-#include "platform/core/command_bar.h"
+#include "platform/commctrl/common_controls.h"
 #include "platform/headless/dialog_script.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/other_copy.h"
+#include "platform/headless/single_copy.h"
 #include "resources/resources.h"
 #include "storage/storage.h"
 #include "tests/app/application_fixture.h"

@@ -1,7 +1,7 @@
 // Keyboard play and shortcuts in the whole program, headless, from start to exit: the board
 // cursor, Enter and Space as taps, the Ctrl shortcuts, and the keys of the menu and dialogs.
-#include "platform/core/command_bar.h"
-#include "platform/core/window_system.h"
+#include "platform/commctrl/common_controls.h"
+#include "platform/user/window_system.h"
 #include "platform/headless/dialog_script.h"
 #include "tests/app/application_fixture.h"
 #include "tests/support/full_repaint.h"
