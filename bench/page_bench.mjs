@@ -54,8 +54,22 @@ async function load(target) {
   await page.setViewport({ width: 480, height: 640, deviceScaleFactor: 1 });
   // The same first visit for both: the origin's storage set from another of its pages.
   await page.goto(target.url + 'favicon.ico');
+  // The page keeps its files in IndexedDB: database korvane, store files, one record a file.
   if (target === korvane) {
-    await page.evaluate((value) => localStorage.setItem('korvane/korvane.dat', value), save);
+    await page.evaluate((value) => new Promise((resolve, reject) => {
+      const request = indexedDB.open('korvane', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('files');
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const transaction = request.result.transaction('files', 'readwrite');
+        transaction.objectStore('files').put(Uint8Array.from(atob(value), (c) => c.charCodeAt(0)), 'korvane.dat');
+        transaction.oncomplete = () => {
+          request.result.close();
+          resolve();
+        };
+        transaction.onabort = () => reject(transaction.error);
+      };
+    }), save);
   }
   const loaded = [];
   page.on('response', (response) => loaded.push(response.url()));

@@ -10,7 +10,7 @@
 // Pointers are the one thing kept sound: a pointer argument is null or points at a buffer
 // as large as the call is told, as the interface asks of every caller.
 #include "platform/backend.h"
-#include "platform/core/window_system.h"
+#include "platform/user/window_system.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "resources/resources.h"
@@ -51,7 +51,7 @@ constexpr UINT kMessages[] = {WM_NULL,        WM_CREATE,      WM_DESTROY,       
                               WM_INITDIALOG,  WM_COMMAND,     WM_MOUSEMOVE,     WM_LBUTTONDOWN,
                               WM_LBUTTONUP,   BM_GETCHECK,    BM_SETCHECK,      CB_GETCURSEL,
                               CB_SETCURSEL,   TB_ENABLEBUTTON, TB_ISBUTTONENABLED, WM_HIBERNATE,
-                              kMsgEnableChanged};
+                              kMsgEnableChanged, kMsgMenuKey,   kMsgHover};
 
 struct Run {
     FuzzedDataProvider* data = nullptr;

@@ -1,9 +1,12 @@
-// The seam between the window system (platform/core) and a back end (headless or SDL).
+// The seam between the window system (platform/system, gdi, user, commctrl) and a back end:
+// headless for tests, sdl for the desktop, web for the page.
 //
 // The window system owns windows, messages and pixels; a back end shows the composed
 // device screen, turns host input into calls of the input functions below, and supplies
-// time, chance, sound and the desktop's services. Only the two back ends and the program's
-// entry point include this header; the game never does.
+// time, chance, sound and the desktop's services through the Backend it installs. A back end
+// (and what the back ends share, platform/shared) includes this header and platform.h and
+// nothing else of the window system; the program's entry points include it to install one;
+// the game never does.
 #pragma once
 
 #include "platform/platform.h"
@@ -26,7 +29,7 @@ struct Screen {
 };
 
 // What the window system tells a back end about, as it happens. The headless back end logs
-// these for tests; the SDL back end uses them to pace what it shows.
+// these for tests; the desktop and the page use them to pace what they show.
 struct TraceEvent {
     enum class Kind {
         Sleep,     // a = milliseconds
@@ -54,18 +57,21 @@ public:
     // Block until at least one input event has been handed to the window system through
     // the input functions below. Called when a message loop has nothing left to do.
     virtual void WaitForInput() = 0;
-    // Block the thread for the given time, showing the screen first (the headless back end
-    // only records it).
+    // Block the thread for the given time, showing the screen first, then hand over the
+    // input that came meanwhile (the headless back end only records it): input goes only to
+    // windows that were there when it was handed over.
     virtual void Sleep(uint32_t milliseconds) = 0;
     // Milliseconds since some fixed moment.
     virtual uint32_t TickCount() = 0;
     // A 32-bit value from the system's entropy.
     virtual uint32_t Random() = 0;
     // Play a sound file by name without waiting; returns false when the file is missing or
-    // cannot be played (the caller decides about the default sound).
+    // cannot be played (the caller decides about the default sound). The name is a plain
+    // file name (PlainFileName): the system call gives no other.
     virtual bool PlaySound(const char16_t* name, bool isDefaultSound) = 0;
     // Open a document of the program's own (for instance its help) with the desktop's
-    // viewer. Returns false when that cannot be done.
+    // viewer. Returns false when that cannot be done. The name is a plain file name, as for
+    // PlaySound.
     virtual bool OpenDocument(const char16_t* name) = 0;
     // Bring the program's window to the front of the desktop.
     virtual void Raise() = 0;
@@ -86,6 +92,9 @@ Backend* GetBackend();
 
 // Compose the device screen from the windows' pixels in z-order.
 const Screen& ComposeScreen();
+
+// The program's main window: the first top-level window made that still lives, or null.
+HWND MainTopLevel();
 
 // Host input, in device coordinates. Each posts the messages the handheld would have.
 namespace input {
@@ -112,8 +121,9 @@ void Hover(int32_t x, int32_t y);
 void HoverEnd();
 }  // namespace input
 
-// Forget every window, class, queued message and object: a fresh window system, for tests
-// and for a second run inside one process.
+// Forget every window, class, queued message, menu and object: a fresh window system, for
+// tests and for a second run inside one process, with the common controls' classes there
+// as after InitCommonControlsEx.
 void ResetWindowSystem();
 
 // A name the program gives for a file of its own (the save file, a sound, the help) as a

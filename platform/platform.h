@@ -1,10 +1,12 @@
 // The handheld's services as the game calls them: windows and messages, drawing,
 // resources, dialogs, common controls, files, sound, time and chance.
 //
-// This is the one door between the game and the host. Names and numbers follow the
-// handheld's published interface so the game reads as it was written; everything behind
-// them is our own small window system (platform/core) with a back end below it
-// (platform/headless for tests, platform/sdl for the desktop).
+// This is the one door between the game and the host: the game includes nothing else of
+// platform/. Names and numbers follow the handheld's published interface so the game reads
+// as it was written; everything behind them is our own small window system, in four layers
+// that each call only the ones below (platform/system < gdi < user < commctrl), with a back
+// end below it (platform/headless for tests, platform/sdl for the desktop, platform/web for
+// the page; backend.h).
 //
 // Widths: the handheld's LONG is 32 bits, so every integer type here has a fixed width;
 // WPARAM and LPARAM are pointer-sized because they carry pointers; WCHAR is UTF-16.

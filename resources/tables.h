@@ -8,7 +8,7 @@
 namespace korvane {
 
 extern const std::span<const plat::BitmapResource> kProgramBitmaps;  // bitmaps.cpp
-extern const std::span<const plat::MenuResource> kProgramMenus;      // menus.cpp
-extern const std::span<const plat::DialogResource> kProgramDialogs;  // dialogs.cpp
+extern const std::span<const plat::MenuResource> kProgramMenus;      // main_menu.cpp
+extern const std::span<const plat::DialogResource> kProgramDialogs;  // dialog_templates.cpp
 
 }  // namespace korvane

@@ -2,7 +2,7 @@
 //   korvane_make_font FONT.ttf PIXELS OUTPUT.cpp
 //
 // Every printable Latin-1 character and the font's missing-glyph box, rendered by FreeType
-// in monochrome with the font's own hinting, become the table platform/core/font_table.h
+// in monochrome with the font's own hinting, become the table platform/gdi/font_table.h
 // describes. The program draws from the table alone, so no font file or rasteriser is needed
 // at run time and every back end draws the same pixels.
 #include <ft2build.h>
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     FILE* out = std::fopen(argv[3], "w");
     if (out == nullptr) Fail(std::string("cannot write ") + argv[3]);
     std::fprintf(out, "// Made by tools/make_font.cpp from %s at %d pixels; do not edit.\n", fontPath, pixels);
-    std::fprintf(out, "#include \"platform/core/font_table.h\"\n\nnamespace plat {\n\nnamespace {\n\n");
+    std::fprintf(out, "#include \"platform/gdi/font_table.h\"\n\nnamespace plat {\n\nnamespace {\n\n");
     std::fprintf(out, "constexpr unsigned char kInk[] = {");
     for (size_t i = 0; i < ink.size(); ++i) std::fprintf(out, "%s%u,", i % 24 == 0 ? "\n    " : " ", ink[i]);
     std::fprintf(out, "\n};\n\n");

@@ -1,7 +1,7 @@
 // The dialog script: taps aimed at what the topmost dialog shows when the step runs.
 #include "platform/headless/dialog_script.h"
 
-#include "platform/core/dialog_manager.h"
+#include "platform/user/dialog_manager.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 // The headless back end: a scripted host for tests.
 #include "platform/headless/headless.h"
-#include "platform/headless/other_copy.h"
+#include "platform/headless/single_copy.h"
 
 #include <png.h>
 

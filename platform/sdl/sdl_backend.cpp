@@ -223,6 +223,16 @@ bool Deliver(const SDL_Event& event, bool* presentAgain) {
     }
 }
 
+// Hands every event already waiting to the window system; true when any became input.
+bool DeliverWaiting(bool* presentAgain) {
+    bool delivered = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        delivered = Deliver(event, presentAgain) || delivered;
+    }
+    return delivered;
+}
+
 class SdlBackend final : public Backend {
 public:
     void Present(const Screen& screen) override {
@@ -264,9 +274,7 @@ public:
             }
             bool presentAgain = false;
             bool delivered = Deliver(event, &presentAgain);
-            while (SDL_PollEvent(&event) != 0) {
-                delivered = Deliver(event, &presentAgain) || delivered;
-            }
+            delivered = DeliverWaiting(&presentAgain) || delivered;
             if (presentAgain) {
                 Present(ComposeScreen());
             }
@@ -279,6 +287,13 @@ public:
     void Sleep(uint32_t milliseconds) override {
         Present(ComposeScreen());
         SDL_Delay(milliseconds);
+        // What the player did meanwhile is handed over now, while the windows are still the
+        // ones the player saw: a tap during a pop must not answer a dialog that comes later.
+        bool presentAgain = false;
+        DeliverWaiting(&presentAgain);
+        if (presentAgain) {
+            Present(ComposeScreen());
+        }
     }
 
     uint32_t TickCount() override { return SDL_GetTicks(); }

@@ -1,6 +1,6 @@
 #include "platform/shared/pacing.h"
 
-#include "platform/core/window_system.h"
+#include "platform/backend.h"
 
 #include <algorithm>
 #include <array>
@@ -33,7 +33,7 @@ void Observe(const TraceEvent& event, Backend& backend) {
     const RECT area{fit(event.a, kScreenWidth), fit(event.b, kScreenHeight),
                     fit(int64_t{event.a} + std::max(event.c, 0), kScreenWidth),
                     fit(int64_t{event.b} + std::max(event.d, 0), kScreenHeight)};
-    if (IsEmptyRect(area)) return;
+    if (area.right <= area.left || area.bottom <= area.top) return;
     const bool seenFirst =
         drawnCount == kMaxAreas ||
         std::any_of(drawn.begin(), drawn.begin() + static_cast<ptrdiff_t>(drawnCount),

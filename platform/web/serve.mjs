@@ -1,47 +1,129 @@
 // Serves the page's folder on the loopback address until stopped:
 //   node serve.mjs SITE_DIR [PORT]     (PORT 8080 by default; 0 picks a free one)
-// Prints "http://127.0.0.1:PORT/" once it listens. Only the folder's own files are served,
-// by plain name; nothing else on the machine can be reached through it.
+// Prints "http://127.0.0.1:PORT/" once it listens. Only regular files directly in the folder
+// are served, by plain name and never through a symbolic link, so nothing else on the machine
+// can be reached through it. No request ends it: a target it cannot read gets 400.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { join, resolve } from 'node:path';
+import { constants } from 'node:fs';
+import { open, realpath } from 'node:fs/promises';
+import { createHash } from 'node:crypto';
+import { join } from 'node:path';
 
-const site = resolve(process.argv[2] ?? '.');
+const site = await realpath(process.argv[2] ?? '.');
 const port = Number(process.argv[3] ?? 8080);
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.htm': 'text/html; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.wav': 'audio/wav',
   '.ico': 'image/vnd.microsoft.icon',
 };
 
-function reply(response, status, type, body) {
-  response.writeHead(status, { 'Content-Type': type, 'Cache-Control': 'no-cache' });
+// What the browser may do with what it gets: load from this site alone, compile the game's
+// WebAssembly ('wasm-unsafe-eval', without which browsers refuse to compile it; it allows no
+// eval of script text), run no inline script, and show the site in no frame. A document's
+// own <style> blocks are allowed by their hashes (the help is one file, for the desktop too).
+function policy(styles) {
+  return [
+    "default-src 'self'",
+    "script-src 'self' 'wasm-unsafe-eval'",
+    ["style-src 'self'", ...styles].join(' '),
+    "object-src 'none'",
+    "base-uri 'none'",
+    "form-action 'none'",
+    "frame-ancestors 'none'",
+  ].join('; ');
+}
+
+function styleHashes(html) {
+  const hashes = [];
+  for (const match of html.matchAll(/<style>([\s\S]*?)<\/style>/g)) {
+    hashes.push(`'sha256-${createHash('sha256').update(match[1]).digest('base64')}'`);
+  }
+  return hashes;
+}
+
+const commonHeaders = {
+  'Cache-Control': 'no-cache',
+  'X-Content-Type-Options': 'nosniff',
+  'Referrer-Policy': 'no-referrer',
+};
+
+function reply(response, status, headers, body) {
+  response.writeHead(status, { ...commonHeaders, 'Content-Security-Policy': policy([]), ...headers });
   response.end(body);
 }
 
-const server = createServer(async (request, response) => {
+function replyText(response, status, text, headers = {}) {
+  reply(response, status, { 'Content-Type': 'text/plain; charset=utf-8', ...headers }, text);
+}
+
+// The path a request target names: an origin-form target ("/name?query") or an absolute-form
+// one ("http://host/name"); null for anything else, or a target no address reads from.
+function targetPath(target) {
+  if (target.startsWith('/')) return target.replace(/[?#][\s\S]*$/, '');
+  try {
+    const address = new URL(target);
+    return address.protocol === 'http:' ? address.pathname : null;
+  } catch {
+    return null;
+  }
+}
+
+// The bytes of a regular file directly in the site folder, or null. O_NOFOLLOW refuses a
+// symbolic link in the file's place, O_NONBLOCK keeps a FIFO from holding the reply up.
+async function readSiteFile(name) {
+  let file;
+  try {
+    file = await open(join(site, name), constants.O_RDONLY | constants.O_NOFOLLOW | constants.O_NONBLOCK);
+    return (await file.stat()).isFile() ? await file.readFile() : null;
+  } catch {
+    return null;
+  } finally {
+    await file?.close();
+  }
+}
+
+async function serve(request, response) {
   if (request.method !== 'GET' && request.method !== 'HEAD') {
-    reply(response, 405, 'text/plain', 'Only GET and HEAD.\n');
+    replyText(response, 405, 'Only GET and HEAD.\n', { Allow: 'GET, HEAD' });
     return;
   }
-  let name = new URL(request.url, 'http://localhost').pathname.slice(1);
-  if (name === '') name = 'index.html';
+  const path = targetPath(request.url);
+  if (path === null) {
+    replyText(response, 400, 'Bad request.\n');
+    return;
+  }
+  const name = path === '/' ? 'index.html' : path.slice(1);
   const dot = name.lastIndexOf('.');
   const type = dot > 0 ? types[name.slice(dot)] : undefined;
   // A plain file name of a known kind, or nothing.
-  if (type === undefined || !/^[A-Za-z0-9_-][A-Za-z0-9._-]*$/.test(name)) {
-    reply(response, 404, 'text/plain', 'Not found.\n');
+  const body = type !== undefined && /^[A-Za-z0-9_-][A-Za-z0-9._-]*$/.test(name) ? await readSiteFile(name) : null;
+  if (body === null) {
+    replyText(response, 404, 'Not found.\n');
     return;
   }
-  try {
-    const body = await readFile(join(site, name));
-    reply(response, 200, type, request.method === 'HEAD' ? undefined : body);
-  } catch {
-    reply(response, 404, 'text/plain', 'Not found.\n');
-  }
+  const styles = type.startsWith('text/html') ? styleHashes(body.toString('utf8')) : [];
+  reply(response, 200, {
+    'Content-Type': type,
+    'Content-Length': body.length,
+    'Content-Security-Policy': policy(styles),
+  }, request.method === 'HEAD' ? undefined : body);
+}
+
+const server = createServer((request, response) => {
+  // A reply the client no longer waits for is nothing to stop for.
+  response.on('error', () => {});
+  serve(request, response).catch((error) => {
+    console.error(`serve.mjs: ${request.method} ${request.url}: ${error.message}`);
+    if (!response.headersSent) {
+      replyText(response, 500, 'Server error.\n');
+    } else {
+      response.destroy();
+    }
+  });
 });
 
 server.listen(port, '127.0.0.1', () => {

@@ -74,8 +74,8 @@ int32_t ReachMask(UINT virtualKey, bool repeat) {
 EM_JS(void, korvane_add_key, (const char* code, int32_t virtualKey, int32_t reaches, int32_t repeats), {
     Korvane.addKey(UTF8ToString(code), virtualKey, reaches, repeats);
 });
-EM_JS(void, korvane_restore, (const char* folder), {
-    Korvane.restore(UTF8ToString(folder));
+EM_JS(void, korvane_restore, (const char* folder, const char* saveName, uint32_t saveSize), {
+    Korvane.restore(UTF8ToString(folder), UTF8ToString(saveName), saveSize);
 });
 EM_JS(void, korvane_persist, (const char* folder), {
     Korvane.persist(UTF8ToString(folder));
@@ -118,7 +118,7 @@ EM_JS(void, korvane_ended, (), {
 });
 // clang-format on
 
-void (*saveRoutine)() = nullptr;
+bool (*saveRoutine)() = nullptr;
 // Something may have changed since the last save (and before the first wait, the save
 // has never been written by this run).
 bool saveDue = true;
@@ -128,6 +128,13 @@ Placement place = shared::PlaceScreen(kScreenWidth, kScreenHeight);
 std::array<uint32_t, kScreenWidth * kScreenHeight> canvasPixels;
 
 uint64_t Now() { return static_cast<uint64_t>(emscripten_get_now()); }
+
+// A plain file name, as the page's functions take it: ASCII, one byte a character.
+std::string Narrow(const char16_t* name) {
+    std::string out;
+    for (const char16_t* p = name; p != nullptr && *p != 0; ++p) out += static_cast<char>(*p);
+    return out;
+}
 
 void Place(const HostEvent& viewport) {
     place = shared::PlaceScreen(viewport.x, viewport.y);
@@ -199,8 +206,7 @@ bool DeliverQueued() {
 void SaveIfDue() {
     if (!saveDue) return;
     saveDue = false;
-    if (saveRoutine != nullptr) saveRoutine();
-    korvane_persist(DataFolder());
+    if (saveRoutine != nullptr && saveRoutine()) korvane_persist(DataFolder());
 }
 
 class WebBackend final : public Backend {
@@ -231,22 +237,25 @@ public:
     void Sleep(uint32_t milliseconds) override {
         Present(ComposeScreen());
         korvane_pause(static_cast<int32_t>(milliseconds));
+        // What the player did meanwhile is handed over now, while the windows are still the
+        // ones the player saw: a tap during a pop must not answer a dialog that comes later.
+        DeliverQueued();
     }
 
     uint32_t TickCount() override { return static_cast<uint32_t>(Now()); }
 
     uint32_t Random() override { return korvane_random(); }
 
-    // Only a plain file name of the site's own folder: nothing a web address reads as more
-    // than a name.
+    // A file of the site's own folder. The name is a plain file name (the system calls give
+    // no other), so a web address reads it as nothing more than a name.
     bool PlaySound(const char16_t* name, bool isDefaultSound) override {
         if (isDefaultSound) name = u"default.wav";
-        const std::string file = name != nullptr ? PlainFileName(name) : std::string();
+        const std::string file = Narrow(name);
         return !file.empty() && korvane_play_sound(file.c_str()) != 0;
     }
 
     bool OpenDocument(const char16_t* name) override {
-        const std::string file = name != nullptr ? PlainFileName(name) : std::string();
+        const std::string file = Narrow(name);
         return !file.empty() && korvane_open_document(file.c_str()) != 0;
     }
 
@@ -261,13 +270,13 @@ WebBackend backend;
 
 }  // namespace
 
-void SetSaveRoutine(void (*routine)()) { saveRoutine = routine; }
+void SetSaveRoutine(bool (*routine)()) { saveRoutine = routine; }
 
-void Start() {
+void Start(const char* saveFileName, uint32_t saveFileSize) {
     // The device folder "\Windows\" is /data/korvane in the page's memory; the page keeps
     // its files in the browser's storage and puts them back here before the game reads them.
     setenv("XDG_DATA_HOME", "/data", 1);
-    korvane_restore(DataFolder());
+    korvane_restore(DataFolder(), saveFileName, saveFileSize);
     const auto addKey = [](const char* code, UINT virtualKey) {
         korvane_add_key(code, static_cast<int32_t>(virtualKey), ReachMask(virtualKey, false),
                         ReachMask(virtualKey, true));
@@ -287,6 +296,8 @@ void Start() {
 
 void Stop() {
     korvane_persist(DataFolder());  // what the program saved at its end
+    // The screen as the program left it: a menu it closed on the way out is gone.
+    backend.Present(ComposeScreen());
     SetBackend(nullptr);
     korvane_ended();
 }

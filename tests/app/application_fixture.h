@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "engine/engine.h"
 #include "platform/backend.h"
-#include "platform/core/command_bar.h"
+#include "platform/commctrl/common_controls.h"
 #include "platform/headless/headless.h"
 #include "resources/resources.h"
 #include "storage/storage.h"

@@ -1,10 +1,10 @@
 // The whole program, headless, from start to exit: RunApplication with a scripted player.
 #include "app/app.h"
 #include "engine/engine.h"
-#include "platform/core/command_bar.h"
+#include "platform/commctrl/common_controls.h"
 #include "platform/headless/dialog_script.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/other_copy.h"
+#include "platform/headless/single_copy.h"
 #include "resources/resources.h"
 #include "storage/storage.h"
 #include "tests/app/application_fixture.h"
@@ -302,6 +302,59 @@ TEST_F(ApplicationTest, TheLastPopEndsTheGameAtOnceWithItsBonus) {
     EXPECT_EQ(shifter.gamesPlayed, 1u);
     EXPECT_EQ(shifter.totalScore, 122u);
     EXPECT_EQ(shifter.highScore, 122u);
+}
+
+TEST_F(ApplicationTest, InputGivenWhileTheLastPopSettlesLeavesTheScoreDialogOpen) {
+    // After the A pair, four bubbles of four kinds are left: the pop ends the game, and the
+    // score dialog comes up once its Shifter settle has paused.
+    auto prepare = [this] {
+        PrepareSaveFile([] {
+            preferences.showStartupDemo = 0;
+            preferences.preferredStyle = STYLE_SHIFTER;
+            StartNewGame();
+            testing_support::SetElevenByElevenBoard({"........AAB", "........CDE"});
+        });
+    };
+    // Where the dialog's New Game button comes up.
+    prepare();
+    RECT newGame{};
+    headless::Then([] { TapCell(8, 9); });
+    headless::Then([] { TapCell(8, 9); });
+    headless::Then([&] { GetWindowRect(GetDlgItem(headless::TopDialog(), 1001), &newGame); });
+    headless::Close();
+    ASSERT_EQ(Run(), 0);
+    ASSERT_FALSE(newGame.right <= newGame.left);
+
+    struct Case {
+        const char* what;
+        std::function<void()> give;
+    };
+    const Case cases[] = {
+        {"Enter", [] { input::KeyDown(VK_RETURN); }},
+        {"a tap where New Game comes up",
+         [&newGame] { TapAt((newGame.left + newGame.right) / 2, (newGame.top + newGame.bottom) / 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prepare();
+        headless::Then([] { TapCell(8, 9); });
+        headless::Then([&c] {
+            headless::WhilePaused(c.give);
+            TapCell(8, 9);
+        });
+        headless::Then([] {
+            EXPECT_EQ(headless::DialogCaption(), u"Your Score") << "the dialog is still open";
+            EXPECT_EQ(playRecord.inGame, 0);
+        });
+        headless::TapCaptionClose();
+        headless::Then([] {
+            EXPECT_EQ(playRecord.inGame, 0) << "no new game was dealt";
+            EXPECT_EQ(LastStatus(0), u"Game Over!");
+        });
+        headless::Close();
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(headless::PendingPauseActions(), 0u) << "the pop paused while settling";
+    }
 }
 
 TEST_F(ApplicationTest, TapOutsideTheGroupOnlyClearsIt) {

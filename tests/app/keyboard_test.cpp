@@ -1,7 +1,7 @@
 // Keyboard play and shortcuts in the whole program, headless, from start to exit: the board
 // cursor, Enter and Space as taps, the Ctrl shortcuts, and the keys of the menu and dialogs.
-#include "platform/core/command_bar.h"
-#include "platform/core/window_system.h"
+#include "platform/commctrl/common_controls.h"
+#include "platform/user/window_system.h"
 #include "platform/headless/dialog_script.h"
 #include "tests/app/application_fixture.h"
 #include "tests/support/full_repaint.h"
@@ -589,7 +589,7 @@ TEST_F(KeyboardTest, MenuKeys) {
         {"Right from the last menu goes round to the first", {{VK_F10}, {VK_RIGHT}, {VK_RIGHT}}, 0, 1, nullptr},
         {"Escape closes the menu", {{VK_F10}, {VK_ESCAPE}}, -1, -1, nullptr},
         {"F10 closes it again", {{VK_F10}, {VK_F10}}, -1, -1, nullptr},
-        {"other keys do nothing in it", {{VK_TAB}, {VK_F10}, {VK_SPACE}, {'N', kCtrl}, {VK_F1}, {'A'}}, 0, 1, nullptr},
+        {"other keys do nothing in it", {{VK_TAB}, {VK_F10}, {VK_SPACE}, {'N', kCtrl}, {'A'}}, 0, 1, nullptr},
         {"Enter chooses Preferences...", {{VK_F10}, {VK_DOWN}, {VK_RETURN}}, -1, -1, u"Preferences"},
         {"Enter chooses Statistics...", {{VK_F10}, {VK_RIGHT}, {VK_RETURN}}, -1, -1, u"Korvane Statistics"},
         {"Enter chooses About...", {{VK_F10}, {VK_RIGHT}, {VK_UP}, {VK_RETURN}}, -1, -1, u"About Korvane"},
@@ -606,7 +606,7 @@ TEST_F(KeyboardTest, MenuKeys) {
                 EXPECT_EQ(LitItem(), c.litItem);
             }
             EXPECT_EQ(headless::DialogCaption(), c.dialog != nullptr ? c.dialog : u"");
-            EXPECT_TRUE(headless::Documents().empty()) << "F1 does nothing while the menu is open";
+            EXPECT_TRUE(headless::Documents().empty()) << "none of these keys opens the help";
         });
         headless::Close();
         EXPECT_EQ(Run(), 0);
@@ -754,7 +754,8 @@ TEST_F(KeyboardTest, UpAndDownMoveThroughTheOpenListAndEnterChoosesTheRow) {
 
 TEST_F(KeyboardTest, MessageBoxAndButtonKeys) {
     // Statistics: Space presses the focused Reset button. The question's default is No and
-    // has the focus; Tab moves it to Yes. Space presses the focused button, Enter the default.
+    // has the focus; Tab moves it, and the default with it, to Yes. Space and Enter press
+    // the focused button.
     struct Case {
         const char* what;
         std::vector<Key> keys;
@@ -764,7 +765,8 @@ TEST_F(KeyboardTest, MessageBoxAndButtonKeys) {
         {"Enter: No", {{VK_RETURN}}, false},
         {"Space: No", {{VK_SPACE}}, false},
         {"Tab, Space: Yes", {{VK_TAB}, {VK_SPACE}}, true},
-        {"Tab, Enter: still the default, No", {{VK_TAB}, {VK_RETURN}}, false},
+        {"Tab, Enter: Yes", {{VK_TAB}, {VK_RETURN}}, true},
+        {"Tab, Tab, Enter: No", {{VK_TAB}, {VK_TAB}, {VK_RETURN}}, false},
         {"Shift+Tab, Space: Yes", {{VK_TAB, kShift}, {VK_SPACE}}, true},
         {"Tab, Tab, Space: No", {{VK_TAB}, {VK_TAB}, {VK_SPACE}}, false},
         {"Escape: No", {{VK_TAB}, {VK_ESCAPE}}, false},
@@ -785,6 +787,82 @@ TEST_F(KeyboardTest, MessageBoxAndButtonKeys) {
         headless::Close();
         EXPECT_EQ(Run(), 0);
         EXPECT_EQ(statsTable.entries[0].gamesPlayed, c.reset ? 0u : 3u);
+    }
+}
+
+TEST_F(KeyboardTest, TheEndGameQuestionFromTheKeys) {
+    // No is the default and has the focus; Tab moves both to Yes.
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"Enter: No", {{VK_RETURN}}, false},
+        {"Tab, Enter: Yes", {{VK_TAB}, {VK_RETURN}}, true},
+        {"Shift+Tab, Enter: Yes", {{VK_TAB, kShift}, {VK_RETURN}}, true},
+        {"Tab, Tab, Enter: No", {{VK_TAB}, {VK_TAB}, {VK_RETURN}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrepareGameInProgress();
+        headless::Then([] { PostMessageW(hwndMain, WM_COMMAND, IDM_END_GAME, 0); });
+        headless::Then([] { ASSERT_EQ(headless::DialogCaption(), u"End Game?"); });
+        PressAll(c.keys);
+        // Yes ends the game and the score dialog comes up; No goes back to the game.
+        headless::Then([&c] {
+            EXPECT_EQ(playRecord.inGame, c.ended ? 0 : 1);
+            EXPECT_EQ(headless::DialogCaption(), c.ended ? u"Your Score" : u"");
+        });
+        headless::Close();
+        EXPECT_EQ(Run(), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Help
+
+TEST_F(KeyboardTest, F1OpensTheHelpFromTheBoardTheMenuAndEveryDialog) {
+    struct Case {
+        const char* what;
+        std::function<void()> open;  // script steps that lead there
+        const char16_t* dialog;      // the dialog open there and still after F1, or ""
+        int32_t openPopup;           // the menu's popup open there and still after F1, or -1
+    };
+    auto command = [](UINT id) { return [id] { headless::Then([id] { PostMessageW(hwndMain, WM_COMMAND, id, 0); }); }; };
+    const Case cases[] = {
+        {"the board", [] {}, u"", -1},
+        {"the open menu", [] { Press(VK_F10); }, u"", 0},
+        {"the open Info menu", [] { PressAll({{VK_F10}, {VK_RIGHT}}); }, u"", 1},
+        {"Preferences, on a check box", command(IDM_PREFERENCES), u"Preferences", -1},
+        {"Preferences, in the open style list",
+         [command] {
+             command(IDM_PREFERENCES)();
+             headless::TapControl(kStyleList);
+         },
+         u"Preferences", -1},
+        {"Statistics, on its Reset button", command(IDM_STATISTICS), u"Korvane Statistics", -1},
+        {"the Reset Statistics? question over Statistics",
+         [command] {
+             command(IDM_STATISTICS)();
+             Press(VK_SPACE);
+         },
+         u"Reset Statistics?", -1},
+        {"About", command(IDM_ABOUT), u"About Korvane", -1},
+        {"the End Game? question", command(IDM_END_GAME), u"End Game?", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrepareGameInProgress();
+        c.open();
+        Press(VK_F1);
+        headless::Then([&c] {
+            EXPECT_EQ(headless::Documents(), std::vector<std::u16string>{u"korvane.htm"});
+            EXPECT_EQ(headless::DialogCaption(), c.dialog) << "F1 leaves it open";
+            EXPECT_EQ(OpenPopupOf(CommandBar()), c.openPopup);
+        });
+        headless::Close();
+        EXPECT_EQ(Run(), 0);
     }
 }
 

@@ -103,7 +103,7 @@ close)
     done
     # Smaller than twice the device screen: scale 1.
     xdotool windowsize "$window" 400 400
-    await_pixel 79 40 202020
+    await_pixel 80 40 c0c0c0
     expect_screen_at 80 40 1
     for point in "80 39 202020" "320 359 202020" "319 360 202020"; do
         expect_pixel $point

@@ -1,7 +1,7 @@
 // Windows that come and go over a game: once one has gone, the screen shows what a full
 // repaint of the windows below gives, whatever those windows' pixels held meanwhile.
-#include "platform/core/command_bar.h"
-#include "platform/core/dialog_manager.h"
+#include "platform/commctrl/common_controls.h"
+#include "platform/user/dialog_manager.h"
 #include "tests/dialogs/korvane_fixture.h"
 #include "tests/support/full_repaint.h"
 

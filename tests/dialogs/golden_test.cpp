@@ -1,7 +1,7 @@
 // Golden pictures of each dialog and of the End Game? question, as the player sees them.
 // Everything outside the dialog is blanked, so the pictures change only when a dialog's
 // look does. Rebaseline with KORVANE_REBASELINE=1 and look at the pictures before keeping.
-#include "platform/core/window_system.h"
+#include "platform/user/window_system.h"
 #include "tests/dialogs/korvane_fixture.h"
 
 #include <cstdlib>

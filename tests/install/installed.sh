@@ -52,6 +52,11 @@ check_desktop_files() {
         fail "the metainfo does not launch $app_id.desktop"
 }
 
+# The audio that reached the device is not all silence (silence is zero samples).
+sound_heard() {
+    [[ -s $work/audio.raw && $(tr -d '\000' <"$work/audio.raw" | wc -c) -gt 0 ]]
+}
+
 reports_nothing() {
     bash "$(dirname "${BASH_SOURCE[0]}")/reports_nothing.sh" "$@" || fail "$1 reported on an installed file"
 }
@@ -86,6 +91,9 @@ run_by_name() {
     xdotool search --class "^$wm_class\$" | grep -qx "$window" ||
         fail "the window's class is not StartupWMClass=$wm_class"
 
+    # Closed only once the demo has been heard: on a busy machine the first pop may come
+    # well after the window shows.
+    await 30 "a sound from the startup demo (silence: the sound files were not found)" sound_heard
     "$xclose" "$window" || fail "could not send the close request"
     local status=0
     wait "$korvane_pid" || status=$?
@@ -96,10 +104,6 @@ run_by_name() {
         >"$work/complaints" || true
     [[ ! -s $work/complaints ]] || fail "the program complained: $(cat "$work/complaints")"
 
-    # The audio that reached the device is not all silence (silence is zero samples).
-    [[ -s $work/audio.raw ]] || fail "no sound reached the audio device"
-    [[ $(tr -d '\000' <"$work/audio.raw" | wc -c) -gt 0 ]] ||
-        fail "only silence reached the audio device: the sound files were not found"
     # The game kept its state in the fresh data folder.
     [[ $(stat -c %s "$save_file") -eq 12988 ]] || fail "no save file of 12988 bytes in \$XDG_DATA_HOME/korvane"
 }

@@ -2,7 +2,7 @@
 // whose procedure records every message it gets, and helpers for pixels.
 #pragma once
 
-#include "platform/core/window_system.h"
+#include "platform/user/window_system.h"
 #include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>

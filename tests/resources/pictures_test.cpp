@@ -1,6 +1,6 @@
 // The text pictures: every one must be readable by the bitmap loader, and the ones the
 // player tells apart at a glance must stay clearly different.
-#include "platform/core/standard_images.h"
+#include "platform/commctrl/standard_images.h"
 #include "resources/icons.h"
 #include "resources/tables.h"
 #include "tests/support/text_pictures.h"

@@ -3,7 +3,7 @@
 // (captions, borders) are drawn only by their windows' own code and are left as they are.
 #pragma once
 
-#include "platform/core/window_system.h"
+#include "platform/user/window_system.h"
 #include "platform/headless/headless.h"
 
 #include <algorithm>

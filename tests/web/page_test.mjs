@@ -7,15 +7,18 @@
 // KORVANE_GOLDEN (tests/web/golden: the headless back end's pictures of the same records,
 // written by tests/app/page_reference_test.cpp), KORVANE_ACTUAL (where a picture that does
 // not match is written). Each run has its own server on a free loopback port and its own
-// browser profile in a temporary folder, removed at the end.
+// browser profiles in a temporary folder, removed at the end. What only the browser itself
+// can do (kill it, measure a heap, block site data, limit storage) is in browser.mjs.
 //
-// Every page of every case must log no console error and throw nothing.
+// Every page of every case must log no console error, throw nothing and breach nothing of
+// the Content-Security-Policy the server sends.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { once } from 'node:events';
+import { heapAfterGC, killBrowser, launchBrowser, limitStorage } from './browser.mjs';
 
 const env = (name) => {
   const value = process.env[name];
@@ -31,7 +34,8 @@ const golden = env('KORVANE_GOLDEN');
 const actualDir = env('KORVANE_ACTUAL');
 const WIDTH = 240;
 const HEIGHT = 320;
-const STORAGE = 'korvane/';
+// Where an older version of the page kept its files: localStorage, "korvane/<name>", base64.
+const OLD = 'korvane/';
 // The New Game button of the command bar, in device pixels.
 const NEW_GAME = [90, 13];
 // The board: 11 x 11 cells of 20 pixels from (9, 49).
@@ -45,55 +49,159 @@ async function startServer() {
   return { server, url: line.toString().trim() };
 }
 
-// The browser's profile, and a home and XDG folders of its own: nothing of whoever runs the
-// tests is read or written.
+// Browser profiles, and a home and XDG folders of the browsers' own: nothing of whoever runs
+// the tests is read or written.
 const root = mkdtempSync(join(tmpdir(), 'korvane-chromium-'));
 const home = join(root, 'home');
 const runtime = join(root, 'runtime');
 mkdirSync(home);
 mkdirSync(runtime, { mode: 0o700 });
+const browserEnv = {
+  ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, '.config'), XDG_CACHE_HOME: join(home, '.cache'),
+  XDG_DATA_HOME: join(home, '.local/share'), XDG_STATE_HOME: join(home, '.local/state'), XDG_RUNTIME_DIR: runtime,
+};
+let profiles = 0;
+// A browser on a profile folder of its own (a new one unless `profile` names one).
+function launch({ profile = join(root, `profile-${++profiles}`), blockSiteData = false } = {}) {
+  return launchBrowser(puppeteer, { profile, env: browserEnv, blockSiteData });
+}
+
 const { server, url } = await startServer();
-const browser = await puppeteer.launch({
-  executablePath: process.env.KORVANE_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  userDataDir: join(root, 'profile'),
-  env: {
-    ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, '.config'), XDG_CACHE_HOME: join(home, '.cache'),
-    XDG_DATA_HOME: join(home, '.local/share'), XDG_STATE_HOME: join(home, '.local/state'), XDG_RUNTIME_DIR: runtime,
-  },
-  args: [
-    '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run', '--disable-default-apps', '--disable-extensions',
-  ],
-});
+const browser = await launch();
 const problems = [];
 
-async function openPage({ width = 480, height = 640, ratio = 1, touch = false } = {}) {
-  const page = await browser.newPage();
+// A page of `owner` (the browser, or a browser context); every console error, page error and
+// breach of the site's Content-Security-Policy on it is a problem of the run, unless the case
+// brings the errors about itself (failing).
+async function openPage({ width = 480, height = 640, ratio = 1, touch = false, failing = false } = {}, owner = browser) {
+  const page = await owner.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch });
   page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()} (${message.location().url})`);
+    if (message.type() === 'error' && !failing) problems.push(`console error: ${message.text()} (${message.location().url})`);
   });
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('pageerror', (error) => {
+    if (!failing) problems.push(`page error: ${error.message}`);
+  });
+  await page.evaluateOnNewDocument(() => {
+    document.addEventListener('securitypolicyviolation', (event) => {
+      console.error(`Content-Security-Policy breached: ${event.violatedDirective} ${event.blockedURI}`);
+    });
+  });
   return page;
 }
 
-// The origin's storage before the game first loads: set from a page of the same origin that
-// is not the game, the help.
-async function plant(page, entries) {
+// --- the site's storage ------------------------------------------------------------------
+// A stored value as the tests hand it to a page and back: { bytes: base64 } for a Uint8Array,
+// { buffer: base64 } for an ArrayBuffer, { value } for anything JSON holds.
+const bytesOf = (buffer) => ({ bytes: Buffer.from(buffer).toString('base64') });
+const described = (value) => JSON.stringify(value);
+// Two sets of stored files alike, whatever the order of their names.
+const sameFiles = (a, b) => described(Object.entries(a ?? {}).sort()) === described(Object.entries(b ?? {}).sort());
+
+// The database and localStorage of the site, set from a page of it that is not the game (the
+// help), before the game loads: `files` (name -> stored value, as above) replace what the
+// database holds, `old` (key -> text) what localStorage holds.
+async function plant(page, { files = {}, old = {} } = {}) {
   await page.goto(url + 'korvane.htm');
-  await page.evaluate((values) => {
+  await page.evaluate(async (files, old) => {
+    const decode = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+    const valueOf = (v) => ('bytes' in v ? decode(v.bytes) : 'buffer' in v ? decode(v.buffer).buffer : v.value);
     localStorage.clear();
-    for (const [key, value] of Object.entries(values)) localStorage.setItem(key, value);
-  }, entries);
+    for (const [key, text] of Object.entries(old)) localStorage.setItem(key, text);
+    const db = await new Promise((resolve, reject) => {
+      const request = indexedDB.open('korvane', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('files');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    await new Promise((resolve, reject) => {
+      const transaction = db.transaction('files', 'readwrite');
+      const store = transaction.objectStore('files');
+      store.clear();
+      for (const [name, v] of Object.entries(files)) store.put(valueOf(v), name);
+      transaction.oncomplete = resolve;
+      transaction.onabort = () => reject(transaction.error);
+    });
+    db.close();
+  }, files, old);
 }
 
+// What the site's database holds (name -> stored value, as above), read from any page of
+// the site; null when it cannot be opened.
 async function stored(page) {
+  return page.evaluate(async () => {
+    const encode = (bytes) => {
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    };
+    let db;
+    try {
+      db = await new Promise((resolve, reject) => {
+        const request = indexedDB.open('korvane', 1);
+        request.onupgradeneeded = () => request.result.createObjectStore('files');
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+    } catch {
+      return null;
+    }
+    const files = await new Promise((resolve, reject) => {
+      const transaction = db.transaction('files', 'readonly');
+      const keys = transaction.objectStore('files').getAllKeys();
+      const values = transaction.objectStore('files').getAll();
+      transaction.oncomplete = () => resolve(Object.fromEntries(keys.result.map((key, i) => {
+        const v = values.result[i];
+        return [key, v instanceof Uint8Array ? { bytes: encode(v) } : v instanceof ArrayBuffer ? { buffer: encode(new Uint8Array(v)) } : { value: v }];
+      })));
+      transaction.onabort = () => reject(transaction.error);
+    });
+    db.close();
+    return files;
+  });
+}
+
+async function oldStorage(page) {
   return page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+}
+
+// Waits until the database holds what `test` accepts; the page saves as it waits for the
+// player, and the write is committed a moment later.
+async function waitForStored(page, what, test) {
+  const deadline = Date.now() + TIMEOUT;
+  for (;;) {
+    const files = await stored(page);
+    if (files !== null && test(files)) return files;
+    if (Date.now() > deadline) throw new Error(`the database never held ${what}: ${described(Object.keys(files ?? {}))}`);
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
 }
 
 const fixedDeal = readFileSync(join(golden, 'fixed_deal.dat'));
 const [tapX, tapY] = readFileSync(join(golden, 'fixed_deal.tap'), 'utf8').trim().split(/\s+/).map(Number);
+const SAVE = 'korvane.dat';
+const SAVE_SIZE = 12988;
+const isSave = (value) => value !== undefined && 'bytes' in value && Buffer.from(value.bytes, 'base64').length === SAVE_SIZE;
+
+// What the page says: its note (in place of the game, or over it once ended) and the line
+// under the screen (the game will not be kept); '' for one that does not show.
+async function words(page) {
+  return page.evaluate(() => ['note', 'warning'].map((id) => {
+    const element = document.getElementById(id);
+    return element.hidden ? '' : element.textContent;
+  }));
+}
+
+// Waits until what the page says satisfies `test(note, warning)`.
+async function waitForWords(page, what, test) {
+  const deadline = Date.now() + TIMEOUT;
+  for (;;) {
+    const shown = await words(page);
+    if (test(...shown)) return shown;
+    if (Date.now() > deadline) throw new Error(`the page never said ${what}; it says ${described(shown)}`);
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+}
 
 // --- the canvas -------------------------------------------------------------------------
 async function canvasPixels(page) {
@@ -207,6 +315,37 @@ async function tap(page, x, y, { touch = false } = {}) {
   }
 }
 
+// The contrast ratio of two CSS colours (rgb() or rgba() as computed), as WCAG reckons it.
+function contrast(foreground, background) {
+  const luminance = (color) => {
+    const [r, g, b] = color.match(/[\d.]+/g).slice(0, 3).map((v) => {
+      const c = Number(v) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [light, dark] = [luminance(foreground), luminance(background)].sort((a, b) => b - a);
+  return (light + 0.05) / (dark + 0.05);
+}
+
+// Ctrl and a key, as a player presses them.
+async function pressWithControl(page, code) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press(code);
+  await page.keyboard.up('Control');
+}
+
+// A tab that plays the fixed deal, and a second tab that waits for it.
+async function playingAndWaiting() {
+  const first = await openPage();
+  await resumeFixedDeal(first);
+  const second = await openPage();
+  await second.goto(url);
+  await waitForWords(second, 'that the game is open elsewhere', (note) => note === 'Korvane is open in another tab.');
+  await first.bringToFront();
+  return [first, second];
+}
+
 function check(condition, what) {
   if (!condition) throw new Error(what);
 }
@@ -215,7 +354,7 @@ function check(condition, what) {
 async function resumeFixedDeal(page, change) {
   const bytes = Buffer.from(fixedDeal);
   if (change) change(bytes);
-  await plant(page, { [STORAGE + 'korvane.dat']: bytes.toString('base64') });
+  await plant(page, { files: { [SAVE]: bytesOf(bytes) } });
   await page.goto(url);
   await waitForGolden(page, 'resumed.png');
 }
@@ -238,13 +377,15 @@ const cases = {
     const page = await openPage();
     const requested = [];
     page.on('request', (request) => requested.push(request.url()));
-    await page.goto(url);
+    const response = await page.goto(url);
     check((await page.title()) === 'Korvane', 'the page is not titled "Korvane"');
+    check(/default-src 'self'/.test(response.headers()['content-security-policy']),
+      'the page came without its Content-Security-Policy');
     await waitForCanvas(page, 'the startup demo', boardHasBubbles);
     await waitForGolden(page, 'first_visit.png');
-    const saved = await stored(page);
-    check(Object.keys(saved).join() === STORAGE + 'korvane.dat', `stored: ${Object.keys(saved)}`);
-    check(Buffer.from(saved[STORAGE + 'korvane.dat'], 'base64').length === 12988, 'the stored save is not 12,988 bytes');
+    const saved = await waitForStored(page, 'the first run\'s save', (files) => isSave(files[SAVE]));
+    check(Object.keys(saved).join() === SAVE, `stored: ${Object.keys(saved)}`);
+    check(described(await words(page)) === described(['', '']), `the page says ${described(await words(page))}`);
     const elsewhere = requested.filter((address) => !address.startsWith(url));
     check(elsewhere.length === 0, `the page fetched from elsewhere: ${elsewhere}`);
   },
@@ -313,9 +454,7 @@ const cases = {
     await waitForGolden(page, 'keys_highlighted.png');
     await page.keyboard.press('Enter');
     await waitForGolden(page, 'keys_popped.png');
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyZ');
-    await page.keyboard.up('Control');
+    await pressWithControl(page, 'KeyZ');
     await waitForGolden(page, 'keys_undone.png');
     const taken = await page.evaluate(() => {
       const press = (code, init) => !window.dispatchEvent(new KeyboardEvent('keydown', { code, cancelable: true, ...init }));
@@ -349,53 +488,403 @@ const cases = {
     await waitForGolden(again, 'popped_resumed.png');
   },
 
-  // A second tab neither loads the game nor touches the save, and says why.
+  // A second tab neither loads the game nor touches the save, says why, and waits: once the
+  // first tab has closed it takes over by itself, with what the first tab saved.
   async second_tab() {
     const first = await openPage();
     await resumeFixedDeal(first);
-    const before = await stored(first);
+    const before = await waitForStored(first, 'the resumed save', (files) => isSave(files[SAVE]));
     const second = await openPage();
     const requested = [];
     second.on('request', (request) => requested.push(request.url()));
     await second.goto(url);
-    await second.waitForFunction(() => !document.getElementById('note').hidden, { timeout: TIMEOUT });
-    const note = await second.evaluate(() => document.getElementById('note').textContent);
-    check(note === 'Korvane is open in another tab.', `the second tab says "${note}"`);
+    await waitForWords(second, 'that the game is open elsewhere', (note) => note === 'Korvane is open in another tab.');
     check(!requested.some((address) => /korvane\.(js|wasm)$/.test(address)), `the second tab loaded ${requested}`);
-    check(JSON.stringify(await stored(second)) === JSON.stringify(before), 'the second tab changed the storage');
-    // The first tab plays on.
+    check(described(await stored(second)) === described(before), 'the second tab changed the storage');
+    // The first tab plays on, and goes.
     await first.bringToFront();
-    await playFixedDeal(first, 'highlighted');
+    await playFixedDeal(first, 'popped');
+    await first.close();
+    await waitForGolden(second, 'popped_resumed.png');
+    await waitForWords(second, 'nothing', (note, warning) => note === '' && warning === '');
   },
 
-  // A damaged save in storage is set aside under the desktop's name and the game starts as
-  // a first run.
+  // A waiting tab reloaded just as the playing tab closes in the middle of a pop: it is never
+  // turned away, and resumes the pop.
+  async reload_while_closing() {
+    for (let round = 1; round <= 3; ++round) {
+      const [first, second] = await playingAndWaiting();
+      await playFixedDeal(first, 'tapped twice');
+      await Promise.all([first.close(), second.reload()]);
+      await waitForGolden(second, 'popped_resumed.png');
+      await second.close();
+    }
+  },
+
+  // Stored values that are not exactly one save file's bytes are damaged, and so are records
+  // out of range: each is set aside under the first free name of korvane.dat.damaged,
+  // korvane.dat.damaged.1, ... exactly as it was stored (a name taken by a value that is no
+  // file is skipped), nothing is read from it (cut or lengthened, the deal would resume), and
+  // the game starts as a first run and saves. Each in a browser context of its own, at once.
   async damaged_save() {
-    const page = await openPage();
-    const damaged = Buffer.alloc(12988, 0xff).toString('base64');
-    await plant(page, { [STORAGE + 'korvane.dat']: damaged });
-    await page.goto(url);
-    await waitForCanvas(page, 'the startup demo', boardHasBubbles);
-    await waitForGolden(page, 'first_visit.png');
-    const saved = await stored(page);
-    check(saved[STORAGE + 'korvane.dat.damaged'] === damaged, 'the damaged save was not kept aside');
-    check(saved[STORAGE + 'korvane.dat'] !== undefined && saved[STORAGE + 'korvane.dat'] !== damaged,
-      'no first-run save in place of the damaged one');
+    const earlier = { value: 'set aside by an earlier visit' };
+    const damaged = [
+      { what: 'an empty value', value: bytesOf(Buffer.alloc(0)) },
+      { what: 'the deal cut at a word', value: bytesOf(fixedDeal.subarray(0, SAVE_SIZE - 4)) },
+      { what: 'the deal lengthened', value: bytesOf(Buffer.concat([fixedDeal, Buffer.alloc(4)])) },
+      { what: 'the deal as text', value: { value: fixedDeal.toString('base64') } },
+      { what: 'the deal as an ArrayBuffer', value: { buffer: fixedDeal.toString('base64') } },
+      { what: 'a number', value: { value: SAVE_SIZE } },
+      { what: 'records out of range', value: bytesOf(Buffer.alloc(SAVE_SIZE, 0xff)) },
+      { what: 'the deal cut, a name taken', value: bytesOf(fixedDeal.subarray(0, 100)), taken: true },
+      { what: 'records out of range, a name taken', value: bytesOf(Buffer.alloc(SAVE_SIZE, 0xff)), taken: true },
+    ];
+    const failures = (await Promise.all(damaged.map(async ({ what, value, taken }) => {
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await openPage({}, context);
+        await plant(page, { files: taken ? { [SAVE]: value, [`${SAVE}.damaged`]: earlier } : { [SAVE]: value } });
+        await page.goto(url);
+        await waitForGolden(page, 'first_visit.png');
+        const aside = taken ? `${SAVE}.damaged.1` : `${SAVE}.damaged`;
+        const files = await waitForStored(page, `a first run's save beside ${aside}`, (f) => isSave(f[SAVE]) && f[aside] !== undefined);
+        const expected = { [SAVE]: files[SAVE], [aside]: value, ...(taken ? { [`${SAVE}.damaged`]: earlier } : {}) };
+        if (described(Object.keys(files).sort()) !== described(Object.keys(expected).sort())) return `${what}: stored ${Object.keys(files)}`;
+        for (const name of Object.keys(expected)) {
+          if (described(files[name]) !== described(expected[name])) return `${what}: ${name} is not what was stored`;
+        }
+        return null;
+      } catch (error) {
+        return `${what}: ${error.message}`;
+      } finally {
+        await context.close();
+      }
+    }))).filter((failure) => failure !== null);
+    check(failures.length === 0, failures.join('\n'));
   },
 
-  // A write the browser refuses keeps the save that was there.
+  // A damaged save with the site's storage full: the new game plays, the page says it will
+  // not be kept, and the damaged save stays where it is, untouched. Room made, the next
+  // visit sets it aside and saves. Damaged both ways: cut (the page finds it) and out of range
+  // (the program does). Each in a browser of its own: storage on disk, whose use grows with
+  // every write (a browser context's storage in memory has room set aside beforehand). With
+  // every name to set it aside under taken, it stays where it is.
+  async damaged_full() {
+    for (const damaged of [fixedDeal.subarray(0, SAVE_SIZE - 4), Buffer.alloc(SAVE_SIZE, 0xff)]) {
+      const owner = await launch();
+      const page = await openPage({}, owner);
+      await page.goto(url + 'korvane.htm');
+      // Room for the damaged save alone.
+      const lift = await limitStorage(page, 40000);
+      await plant(page, { files: { [SAVE]: bytesOf(damaged) } });
+      await page.goto(url);
+      await waitForGolden(page, 'first_visit.png');
+      await waitForWords(page, 'that the storage is full', (note, warning) =>
+        warning === 'This game will not be kept: the browser\'s storage for this site is full.');
+      await tap(page, ...NEW_GAME);
+      await waitForCanvas(page, 'a dealt board', boardHasBubbles);
+      check(described(await stored(page)) === described({ [SAVE]: bytesOf(damaged) }), 'the damaged save did not stay as it was');
+      await lift();
+      await page.reload();
+      const files = await waitForStored(page, 'the damaged save set aside', (f) => f[`${SAVE}.damaged`] !== undefined);
+      check(described(files[`${SAVE}.damaged`]) === described(bytesOf(damaged)), 'the save set aside is not the damaged one');
+      check(isSave(files[SAVE]), 'no save beside the one set aside');
+      await waitForWords(page, 'nothing', (note, warning) => note === '' && warning === '');
+      await owner.close();
+    }
+
+    // Every name to set it aside under taken: it stays where it is, for good.
+    const context = await browser.createBrowserContext();
+    const page = await openPage({}, context);
+    const files = { [SAVE]: bytesOf(fixedDeal.subarray(0, 100)) };
+    for (let number = 0; number <= 99; ++number) files[`${SAVE}.damaged${number ? `.${number}` : ''}`] = { value: number };
+    await plant(page, { files });
+    await page.goto(url);
+    await waitForGolden(page, 'first_visit.png');
+    await waitForWords(page, 'that the damaged save is in the way', (note, warning) =>
+      warning === 'This game will not be kept: a damaged save is in its place and cannot be set aside.');
+    check(sameFiles(await stored(page), files), 'the stored files changed');
+    await context.close();
+  },
+
+  // The page's storage of an older visit (localStorage, base64) is taken over when the
+  // database holds no save: a save resumes; a damaged value (emptied, cut at four characters,
+  // not base64) is set aside unread. Each leaves localStorage once it is in the database, and
+  // not before. A database that holds a save is never mixed with what localStorage holds.
+  async takeover() {
+    const page = await openPage();
+    const deal = fixedDeal.toString('base64');
+    await plant(page, { old: { [OLD + SAVE]: deal, [OLD + 'notes.txt']: 'not base64' } });
+    await page.goto(url);
+    await waitForGolden(page, 'resumed.png');
+    const files = await waitForStored(page, 'the save taken over', (f) => isSave(f[SAVE]) && f['notes.txt'] !== undefined);
+    check(described(files['notes.txt']) === described({ value: 'not base64' }), 'a value that is not base64 was changed');
+    await page.waitForFunction(() => localStorage.length === 0, { timeout: TIMEOUT });
+    // The database holds a save now: localStorage is not read again.
+    await page.evaluate((key, value) => localStorage.setItem(key, value), OLD + SAVE, Buffer.alloc(SAVE_SIZE).toString('base64'));
+    await page.reload();
+    await waitForGolden(page, 'resumed.png');
+    check(Object.keys(await oldStorage(page)).join() === OLD + SAVE, 'localStorage was taken over with a save in the database');
+
+    for (const [what, value] of [['emptied', ''], ['cut at four characters', deal.slice(0, -8)], ['not base64', `${deal.slice(0, -8)}!`]]) {
+      await plant(page, { old: { [OLD + SAVE]: value } });
+      await page.goto(url);
+      await waitForGolden(page, 'first_visit.png');
+      const aside = (await waitForStored(page, `${what}: a save beside the damaged value`,
+        (f) => isSave(f[SAVE]) && f[`${SAVE}.damaged`] !== undefined))[`${SAVE}.damaged`];
+      const kept = 'bytes' in aside ? Buffer.from(aside.bytes, 'base64').toString('base64') : aside.value;
+      check(kept === value, `${what}: set aside as ${described(aside)}`);
+      await page.waitForFunction(() => localStorage.length === 0, { timeout: TIMEOUT });
+    }
+
+    // With the storage full, the older visit's save plays but stays where it is.
+    const full = await launch();
+    try {
+      const crowded = await openPage({}, full);
+      await crowded.goto(url + 'korvane.htm');
+      await limitStorage(crowded, 1);
+      await crowded.evaluate((key, value) => localStorage.setItem(key, value), OLD + SAVE, deal);
+      await crowded.goto(url);
+      await waitForGolden(crowded, 'resumed.png');
+      await waitForWords(crowded, 'that the storage is full', (note, warning) =>
+        warning === 'This game will not be kept: the browser\'s storage for this site is full.');
+      check(described(await oldStorage(crowded)) === described({ [OLD + SAVE]: deal }), 'the older visit\'s save left localStorage');
+    } finally {
+      await full.close();
+    }
+  },
+
+  // The browser process killed 1 s after a pop settled (several times, each in a browser of
+  // its own): started again on the same profile, the page resumes the pop.
+  async crash() {
+    for (let trial = 1; trial <= 5; ++trial) {
+      const profile = join(root, `crash-${trial}`);
+      const playing = await launch({ profile });
+      const page = await openPage({}, playing);
+      await resumeFixedDeal(page);
+      await playFixedDeal(page, 'popped');
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      await killBrowser(playing);
+      const again = await launch({ profile });
+      try {
+        const resumed = await openPage({}, again);
+        await resumed.goto(url);
+        await waitForGolden(resumed, 'popped_resumed.png');
+      } catch (error) {
+        throw new Error(`trial ${trial}: ${error.message}`);
+      } finally {
+        await again.close();
+      }
+    }
+  },
+
+  // A long session of taps and keys (some highlight a group and take the outline away again,
+  // which the page saves; most change nothing) leaves nothing behind: after 10,000 events
+  // the JavaScript heap's objects after garbage collection, the in-memory file system's
+  // nodes, the program's memory and what the database holds are what they were after 100.
+  // (The heap as a whole grows by some 200 KB of compiled code over the first few thousand
+  // events, as the engine compiles the hot functions, and then stays.)
+  async memory() {
+    const page = await openPage();
+    // Every write to the database, counted.
+    await page.evaluateOnNewDocument(() => {
+      window.writes = 0;
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
+        if (mode === 'readwrite') window.writes += 1;
+        return transaction.call(this, names, mode, ...rest);
+      };
+    });
+    await resumeFixedDeal(page);
+    // Below the board's 11 rows, above the status bar.
+    const margin = await pagePoint(page, 120, 280);
+    const group = await pagePoint(page, tapX, tapY);
+    // Ten events: two arrow keys (down and up each; the cursor shows), a tap on the group and
+    // one in the margin (both change the records; the cursor goes), and a tap in the margin
+    // that changes nothing. Each cycle ends on the resumed picture.
+    const cycle = async () => {
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.press('ArrowLeft');
+      for (const point of [group, margin, margin]) {
+        await page.mouse.move(...point);
+        await page.mouse.down();
+        await page.mouse.up();
+      }
+    };
+    const measure = async () => {
+      await waitForGolden(page, 'resumed.png');
+      const [nodes, wasm, writes, renames] = await page.evaluate(() => {
+        let count = 0;
+        for (const head of FS.nameTable) {
+          for (let node = head; node; node = node.name_next) ++count;
+        }
+        return [count, HEAP8.length, window.writes, window.renames];
+      });
+      return { heap: await heapAfterGC(page), nodes, wasm, writes, renames, stored: described(await stored(page)) };
+    };
+    // Every save of the program: a new save file renamed over the old one.
+    await page.evaluate(() => {
+      window.renames = 0;
+      const rename = FS.rename;
+      FS.rename = function (...paths) {
+        window.renames += 1;
+        return rename.apply(this, paths);
+      };
+    });
+    for (let i = 0; i < 10; ++i) await cycle();
+    const early = await measure();
+    for (let i = 10; i < 1000; ++i) await cycle();
+    const late = await measure();
+    const shown = ({ heap, nodes, wasm }) => described({ heap, nodes, wasm });
+    process.stdout.write(`after 100 events: ${shown(early)}\nafter 10,000 events: ${shown(late)}\n`);
+    check(late.nodes === early.nodes, `file nodes grew from ${early.nodes} to ${late.nodes}`);
+    check(late.wasm === early.wasm, `the program's memory grew from ${early.wasm} to ${late.wasm}`);
+    check(late.stored === early.stored, 'the database holds something else after the same cycle');
+    // Two changes of the records a cycle, and a save and a write for each: no more.
+    check(late.renames - early.renames === 2 * 990 && late.writes - early.writes === 2 * 990,
+      `${late.renames - early.renames} saves and ${late.writes - early.writes} writes in 990 cycles`);
+    // A few words either way: the engine's own numbers come and go.
+    check(Math.abs(late.heap.objects - early.heap.objects) <= 4096,
+      `the heap's objects went from ${early.heap.objects} to ${late.heap.objects} bytes`);
+  },
+
+  // Exit (Ctrl+Q, or Game > Exit from the menu): the game is saved, the screen stays as the
+  // game left it (no menu), dimmed, under a readable note that says so and how to play
+  // again; a key or a tap starts it again in the same tab. A tab waiting for the game takes
+  // it over.
+  async ended() {
+    for (const how of ['Ctrl+Q', 'menu']) {
+      const page = await openPage();
+      await resumeFixedDeal(page);
+      await playFixedDeal(page, 'highlighted');
+      if (how === 'Ctrl+Q') {
+        await pressWithControl(page, 'KeyQ');
+      } else {
+        await page.keyboard.press('F10');
+        await page.keyboard.press('ArrowUp');  // round to the last item, Exit
+        await page.keyboard.press('Enter');
+      }
+      await waitForWords(page, 'that the game has ended', (note) =>
+        note === 'Korvane has ended. Your game is saved. Tap or press a key to play again.');
+      await waitForGolden(page, 'highlighted.png');
+      const files = await stored(page);
+      check(isSave(files[SAVE]), `${how}: the game was not saved`);
+      const look = await page.evaluate(() => {
+        const style = getComputedStyle(document.getElementById('note'));
+        return { color: style.color, background: style.backgroundColor, size: parseFloat(style.fontSize) };
+      });
+      check(contrast(look.color, look.background) >= 7 && look.size >= 16, `${how}: the note is hard to read: ${described(look)}`);
+      // On the page as shown: the white of the board, dimmed.
+      const [x, y] = await pagePoint(page, 20, 60);
+      const shown = PNG.sync.read(Buffer.from(await page.screenshot({ type: 'png' })));
+      const at = (Math.floor(y) * shown.width + Math.floor(x)) * 4;
+      check(Math.max(shown.data[at], shown.data[at + 1], shown.data[at + 2]) < 128, `${how}: the screen is not dimmed`);
+      const reloaded = page.waitForNavigation();
+      if (how === 'Ctrl+Q') {
+        await page.keyboard.press('Space');
+      } else {
+        await tap(page, 120, 160);
+      }
+      await reloaded;
+      await waitForGolden(page, 'resumed.png');
+      await waitForWords(page, 'nothing', (note, warning) => note === '' && warning === '');
+      await page.close();
+    }
+
+    // A tab waiting for the game takes it over once it has ended here; this one, started
+    // again, waits in turn.
+    const [first, second] = await playingAndWaiting();
+    await pressWithControl(first, 'KeyQ');
+    await waitForGolden(second, 'resumed.png');
+    const reloaded = first.waitForNavigation();
+    await first.keyboard.press('Enter');
+    await reloaded;
+    await waitForWords(first, 'that the game is open elsewhere', (note) => note === 'Korvane is open in another tab.');
+  },
+
+  // Storage that cannot keep the game: blocked site data (the profile's "Block all cookies",
+  // which refuses Web Locks as well), no IndexedDB, storage full, every write refused. The
+  // game still plays, fitted above a readable line that says it will not be kept, and why.
+  async storage_unavailable() {
+    const kinds = [
+      { what: 'site data blocked', why: 'this browser does not let this site store data', blocked: true },
+      { what: 'no IndexedDB', why: 'this browser has no storage for it', script: () => { Object.defineProperty(window, 'indexedDB', { value: undefined }); } },
+      { what: 'storage full', why: 'the browser\'s storage for this site is full', quota: 1 },
+      { what: 'writes refused', why: 'the browser could not store it (UnknownError)',
+        script: () => { IDBObjectStore.prototype.put = () => { throw new DOMException('Refused.', 'UnknownError'); }; } },
+    ];
+    for (const { what, why, blocked, script, quota } of kinds) {
+      const owner = blocked || quota ? await launch({ blockSiteData: blocked }) : await browser.createBrowserContext();
+      try {
+        const page = await openPage({}, owner);
+        if (script) await page.evaluateOnNewDocument(script);
+        if (quota) {
+          await page.goto(url + 'korvane.htm');
+          await limitStorage(page, quota);
+        }
+        await page.goto(url);
+        await waitForGolden(page, 'first_visit.png');
+        await waitForWords(page, why, (note, warning) => note === '' && warning === `This game will not be kept: ${why}.`);
+        const look = await page.evaluate(() => {
+          const line = document.getElementById('warning');
+          const style = getComputedStyle(line);
+          return {
+            color: style.color, background: style.backgroundColor, size: parseFloat(style.fontSize),
+            lineTop: line.getBoundingClientRect().top, screenBottom: document.getElementById('screen').getBoundingClientRect().bottom,
+          };
+        });
+        check(contrast(look.color, look.background) >= 7 && look.size >= 14, `${what}: the line is hard to read: ${described(look)}`);
+        check(look.screenBottom <= look.lineTop, `${what}: the line covers the screen: ${described(look)}`);
+        await tap(page, ...NEW_GAME);
+        await waitForCanvas(page, 'a dealt board', boardHasBubbles);
+      } catch (error) {
+        throw new Error(`${what}: ${error.message}`);
+      } finally {
+        await owner.close();
+      }
+    }
+  },
+
+  // The game's script or its WebAssembly not to be had: the page says so, never stays blank.
+  async load_failure() {
+    for (const [file, words] of [['korvane.js', 'Korvane could not be loaded. Reload the page to try again.'],
+      ['korvane.wasm', 'Korvane stopped on an error. Reload the page to try again.']]) {
+      const page = await openPage({ failing: true });
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        if (request.url() === url + file) {
+          request.respond({ status: 404, contentType: 'text/plain', body: 'Not found.\n' });
+        } else {
+          request.continue();
+        }
+      });
+      await page.goto(url);
+      await waitForWords(page, `why ${file} did not start`, (note) => note === words);
+      await page.close();
+    }
+  },
+
+  // A write the browser refuses keeps the save that was there and says the game will not be
+  // kept; once writes go through again, the next change is kept and the line goes.
   async failed_write() {
     const page = await openPage();
     await resumeFixedDeal(page);
-    const warnings = [];
-    page.on('console', (message) => { if (message.type() === 'warn') warnings.push(message.text()); });
+    const kept = await waitForStored(page, 'the resumed save', (files) => isSave(files[SAVE]));
     await page.evaluate(() => {
-      Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+      window.put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
     });
     await playFixedDeal(page, 'popped');
-    check(warnings.some((line) => line.includes('cannot keep korvane.dat')), `warnings: ${warnings}`);
+    await waitForWords(page, 'that the storage is full', (note, warning) =>
+      warning === 'This game will not be kept: the browser\'s storage for this site is full.');
+    check(described(await stored(page)) === described(kept), 'the save changed though its write was refused');
+    await page.evaluate(() => { IDBObjectStore.prototype.put = window.put; });
+    await pressWithControl(page, 'KeyZ');
+    await waitForWords(page, 'nothing', (note, warning) => note === '' && warning === '');
+    const board = (pixels) => regionOf(pixels, BOARD.top, BOARD.top + BOARD.cell * BOARD.count);
+    const shown = board(await canvasPixels(page));
     await page.reload();
-    await waitForGolden(page, 'resumed.png');
+    await waitForCanvas(page, 'the board as it was kept', (pixels) => board(pixels).equals(shown));
   },
 
   // After 5 s without input the page runs no code of its own, and its main thread no task
