@@ -9,7 +9,10 @@
 
 int main() {
     plat::sdl::SetWindowIcon(korvane::kIcon32, korvane::kIconTransparentRgb);
-    // Should the display go away, the game in progress is saved before the program ends.
+    // The game is saved whenever the program waits for the player, so that however the
+    // program ends (killed, the power gone) at most the move under way is lost; should the
+    // display go away, what was last kept that way is written before the program ends.
+    plat::SetRestingSave(korvane::KeepRecordsAtRest, korvane::WriteRecordsKeptAtRest);
     plat::SetEmergencySave(korvane::SaveGameFileBeforeAbruptEnd);
     if (!plat::sdl::Start()) {
         return 1;

@@ -10,10 +10,15 @@
 #include "engine/records.h"
 #include "platform/headless/headless.h"
 #include "resources/resources.h"
+#include "storage/storage.h"
 #include "tests/support/count_allocations.h"
 #include "tests/support/game_window.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 
 using korvane::testing_support::allocations;
@@ -104,6 +109,47 @@ BENCHMARK(BM_FullGame)
     ->Arg(STYLE_SHIFTER)
     ->Arg(STYLE_MEGASHIFT)
     ->Unit(benchmark::kMillisecond);
+
+// The saves the program makes while it runs, in a data folder of their own under $TMPDIR (or
+// /tmp): whenever the program waits for the player its records are kept (encoded and
+// compared with what was kept before) on its own thread; when they changed, they are written
+// as at exit (a new file flushed to the disk and renamed over the old one), on the desktop
+// on a thread of its own; twice a pop (the highlight, then the settled board).
+class DataFolder {
+public:
+    DataFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        folder_ = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/korvane-bench-XXXXXX";
+        if (mkdtemp(folder_.data()) == nullptr) std::abort();
+        setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+        LoadGameFile();
+        StartNewGame();
+    }
+    ~DataFolder() { std::filesystem::remove_all(folder_); }
+
+private:
+    std::string folder_;
+};
+
+void BM_WriteAfterAChange(benchmark::State& state) {
+    const DataFolder folder;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++gameRecord.scores[0];
+        KeepRecordsAtRest();
+        state.ResumeTiming();
+        WriteRecordsKeptAtRest();
+    }
+}
+BENCHMARK(BM_WriteAfterAChange)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_KeepAtAWait(benchmark::State& state) {
+    const DataFolder folder;
+    for (auto _ : state) {
+        KeepRecordsAtRest();
+    }
+}
+BENCHMARK(BM_KeepAtAWait)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

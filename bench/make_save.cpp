@@ -9,6 +9,9 @@
 //   tap X Y        top-left pixel of a top-row cell that has a same-kind neighbour
 //   clear X Y      centre of a cell outside that cell's group
 //   click X Y      the scripted game, in order: select, pop, select, pop, ...
+//   chain X Y      top-left pixel of a cell to tap, pop, then tap the next one's: the cells
+//                  of groups popped one after the other, each cell's top edge part of its
+//                  group's outline, found on the board as the pops before it leave it
 //
 //   XDG_DATA_HOME=DIR bench_make_save     (writes DIR/korvane/korvane.dat)
 #include "app/app.h"
@@ -30,6 +33,8 @@ using namespace korvane;
 // A game longer than this many clicks would not reach its end in the scripted run.
 constexpr int kClickBudget = 100;
 constexpr uint32_t kLastSeed = 10000;
+// Groups popped in a row for the taps timed right after a pop.
+constexpr int kChainLength = 6;
 
 // The game's window as the program has it, so dealing and settling draw where they would.
 plat::HWND SetUpWindow() { return testing_support::SetUpQuietGameWindow(); }
@@ -42,6 +47,16 @@ void Deal(uint32_t seed) {
 std::pair<int32_t, int32_t> CellCentre(int32_t i, int32_t j) {
     const Cell& cell = CellAt(i, j);
     return {cell.x + gameRecord.cellSize / 2, cell.y + gameRecord.cellSize / 2};
+}
+
+// Pops the highlighted group as the tap handler does.
+void PopSelected(plat::HWND window) {
+    plat::HDC hdc = plat::GetDC(window);
+    RemoveMarked(hdc);
+    SettleBoard(hdc);
+    ScoreGroup();
+    plat::ReleaseDC(window, hdc);
+    ClearSelection();
 }
 
 // Plays the dealt game to its end, always popping the first group found, and returns the
@@ -61,12 +76,7 @@ std::vector<std::pair<int32_t, int32_t>> PlayOut(plat::HWND window) {
                 }
                 clicks.push_back(CellCentre(i, j));
                 clicks.push_back(CellCentre(i, j));
-                plat::HDC hdc = plat::GetDC(window);
-                RemoveMarked(hdc);
-                SettleBoard(hdc);
-                ScoreGroup();
-                plat::ReleaseDC(window, hdc);
-                ClearSelection();
+                PopSelected(window);
                 popped = true;
             }
         }
@@ -75,6 +85,33 @@ std::vector<std::pair<int32_t, int32_t>> PlayOut(plat::HWND window) {
         }
     }
     return clicks;
+}
+
+// Up to `count` groups popped one after the other, by a cell of each whose top edge is part
+// of the group's outline (nothing of the group above it).
+std::vector<std::pair<int32_t, int32_t>> Chain(plat::HWND window, int count) {
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    while (static_cast<int>(cells.size()) < count) {
+        bool found = false;
+        for (int32_t i = 0; i < gameRecord.columns && !found; ++i) {
+            for (int32_t j = 0; j < gameRecord.rows && !found; ++j) {
+                if (!CellAt(i, j).occupied) continue;
+                SelectGroup(window, i, j);
+                if (selectionCount < 2) continue;
+                for (int32_t ci = 0; ci < gameRecord.columns && !found; ++ci) {
+                    for (int32_t cj = 0; cj < gameRecord.rows && !found; ++cj) {
+                        if (CellAt(ci, cj).marked && (cj == 0 || !CellAt(ci, cj - 1).marked)) {
+                            cells.emplace_back(CellAt(ci, cj).x, CellAt(ci, cj).y);
+                            found = true;
+                        }
+                    }
+                }
+                PopSelected(window);
+            }
+        }
+        if (!found) break;
+    }
+    return cells;
 }
 
 // A top-row cell with a same-kind neighbour (its top edge is always part of the outline),
@@ -132,6 +169,10 @@ int main() {
         std::printf("clear %d %d\n", clear.first, clear.second);
         for (const auto& [x, y] : PlayOut(window)) {
             std::printf("click %d %d\n", x, y);
+        }
+        Deal(seed);
+        for (const auto& [x, y] : Chain(window, kChainLength)) {
+            std::printf("chain %d %d\n", x, y);
         }
         return 0;
     }

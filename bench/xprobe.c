@@ -9,6 +9,13 @@
  *       N times: clicks TAP, measures until every pixel of the strip EDGE-W x 2 at EDGE
  *       is black, prints that time; then clicks CLEAR and waits until the strip is back
  *       as it was (not timed).
+ *   xprobe poptap WINDOW INFO-X INFO-Y INFO-W INFO-H FILE
+ *       Each line of FILE is "CLICK-X CLICK-Y EDGE-X EDGE-Y EDGE-W", a cell of a group and
+ *       the strip (EDGE-W x 2) along its top edge. For each line in turn: clicks the cell
+ *       and waits until the strip is black (timed and printed, except for the first line),
+ *       clicks it again to pop the group and waits until the rectangle INFO changes (the
+ *       score, drawn once the board has settled: the pop's last picture). So every time
+ *       printed is a tap made the moment a pop's last picture is on the screen.
  *   xprobe play WINDOW FILE
  *       Clicks each "X Y" line of FILE in turn, waits until the window has not changed for
  *       a second, presses Escape, and waits again. Prints "SETTLE-MS CHANGED", CHANGED
@@ -233,6 +240,56 @@ static int taps(int argc, char** argv) {
     return 0;
 }
 
+static void awaitBlack(Window window, Visual* visual, int x, int y, int w, unsigned long* strip, double t0) {
+    for (;;) {
+        if (grab(window, visual, x, y, w, 2, strip) && allBlack(strip, w * 2)) return;
+        if (now() - t0 > 5000) fail("no outline within 5 s");
+        pause_us(100);
+    }
+}
+
+static int poptap(int argc, char** argv) {
+    if (argc != 8) fail("usage: xprobe poptap WINDOW INFO-X INFO-Y INFO-W INFO-H FILE");
+    Window window = (Window)strtoul(argv[2], NULL, 0);
+    const int infoX = atoi(argv[3]), infoY = atoi(argv[4]), infoW = atoi(argv[5]), infoH = atoi(argv[6]);
+    if (infoW <= 0 || infoH <= 0 || infoW > 4096 || infoH > 4096) fail("bad info rectangle");
+    FILE* file = fopen(argv[7], "r");
+    if (file == NULL) fail("cannot open the cell file");
+    Visual* visual = visualOf(window);
+    const size_t infoSize = (size_t)infoW * (size_t)infoH;
+    unsigned long* before = calloc(infoSize, sizeof *before);
+    unsigned long* after = calloc(infoSize, sizeof *after);
+    unsigned long* strip = calloc(4096 * 2, sizeof *strip);
+    if (before == NULL || after == NULL || strip == NULL) fail("out of memory");
+
+    int x, y, edgeX, edgeY, edgeW;
+    for (int k = 0; fscanf(file, "%d %d %d %d %d", &x, &y, &edgeX, &edgeY, &edgeW) == 5; ++k) {
+        if (edgeW <= 0 || edgeW > 4096) fail("bad strip width");
+        const double t0 = now();
+        click(window, x, y);
+        awaitBlack(window, visual, edgeX, edgeY, edgeW, strip, t0);
+        if (k > 0) {
+            printf("%.3f\n", now() - t0);
+            fflush(stdout);
+        }
+        if (!grab(window, visual, infoX, infoY, infoW, infoH, before)) fail("cannot read the info line");
+        const double t1 = now();
+        click(window, x, y);
+        for (;;) {
+            if (grab(window, visual, infoX, infoY, infoW, infoH, after) &&
+                memcmp(after, before, infoSize * sizeof *after) != 0)
+                break;
+            if (now() - t1 > 10000) fail("the pop did not end within 10 s");
+            pause_us(100);
+        }
+    }
+    fclose(file);
+    free(before);
+    free(after);
+    free(strip);
+    return 0;
+}
+
 /* Waits until the window's picture has not changed for quiet milliseconds; returns the
  * time that took. */
 static double settle(Window window, Visual* visual, int w, int h, unsigned long* a, unsigned long* b,
@@ -291,7 +348,7 @@ static int play(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-    if (argc < 2) fail("usage: xprobe start|taps|play ...");
+    if (argc < 2) fail("usage: xprobe start|taps|poptap|play ...");
     display = XOpenDisplay(NULL);
     if (display == NULL) fail("no display");
     XSetErrorHandler(onError);
@@ -300,6 +357,7 @@ int main(int argc, char** argv) {
     int status = 1;
     if (strcmp(argv[1], "start") == 0) status = start(argc, argv);
     else if (strcmp(argv[1], "taps") == 0) status = taps(argc, argv);
+    else if (strcmp(argv[1], "poptap") == 0) status = poptap(argc, argv);
     else if (strcmp(argv[1], "play") == 0) status = play(argc, argv);
     else fail("unknown command");
     XCloseDisplay(display);

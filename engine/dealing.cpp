@@ -11,8 +11,6 @@ constexpr int32_t kBoardKinds = 5;  // the board is always dealt from five kinds
 constexpr int32_t kReserveKinds = 5;
 constexpr plat::DWORD kInternalErrorPause = 2000;
 
-bool FeedsFromReserve(int32_t style) { return style == STYLE_CONTINUOUS || style == STYLE_MEGASHIFT; }
-
 }  // namespace
 
 void StartNewGame() {

@@ -25,6 +25,10 @@ enum GameStyle : int32_t {
     STYLE_MEGASHIFT = 3,
 };
 inline constexpr int32_t kStyleCount = 4;
+// What a style adds to settling after a pop: every row slides right; emptied columns are
+// refilled from the reserve.
+inline bool SlidesRows(int32_t style) { return style == STYLE_SHIFTER || style == STYLE_MEGASHIFT; }
+inline bool FeedsFromReserve(int32_t style) { return style == STYLE_CONTINUOUS || style == STYLE_MEGASHIFT; }
 
 struct Cell {
     int32_t color;     // bubble kind 0..4, -1 when empty

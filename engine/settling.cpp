@@ -12,14 +12,17 @@ constexpr plat::DWORD kSlidePause = 250;
 
 bool Occupied(int32_t column, int32_t row) { return CellAt(column, row).occupied != 0; }
 
-// Every move is drawn the moment it happens: settling is the animation.
+// Every move is drawn the moment it happens: settling is the animation. Both cells change
+// before either is drawn, so the records never hold the bubble twice, not even while the
+// screen is shown between the two drawings.
 void MoveBubble(plat::HDC hdc, plat::HDC memoryDc, int32_t fromColumn, int32_t fromRow,
                 int32_t toColumn, int32_t toRow) {
+    const int32_t color = CellAt(fromColumn, fromRow).color;
+    ClearCell(fromColumn, fromRow);
     Cell& target = CellAt(toColumn, toRow);
-    target.color = CellAt(fromColumn, fromRow).color;
+    target.color = color;
     target.occupied = 1;
     DrawBubble(hdc, memoryDc, toColumn, toRow);
-    ClearCell(fromColumn, fromRow);
     DrawBlank(hdc, memoryDc, fromColumn, fromRow);
 }
 
@@ -143,8 +146,8 @@ void SettleBoard(plat::HDC hdc) {
     }
     plat::HDC memoryDc = plat::CreateCompatibleDC(hdc);
     const int32_t style = gameRecord.style;
-    const bool slides = style == STYLE_SHIFTER || style == STYLE_MEGASHIFT;
-    const bool feeds = style == STYLE_CONTINUOUS || style == STYLE_MEGASHIFT;
+    const bool slides = SlidesRows(style);
+    const bool feeds = FeedsFromReserve(style);
 
     ApplyGravity(hdc, memoryDc, columns, rows);
     CloseColumns(hdc, memoryDc, columns, rows);

@@ -21,7 +21,7 @@ LRESULT CmdUndo(HWND hwnd, UINT, HWND, UINT) {
         }
     }
     // Feeding only reads the reserve, so going back to the old position is enough.
-    if (gameRecord.style == STYLE_CONTINUOUS || gameRecord.style == STYLE_MEGASHIFT) {
+    if (FeedsFromReserve(gameRecord.style)) {
         gameRecord.reserveIndex = reserveIndexSaved;
     }
     InvalidateRect(hwnd, nullptr, FALSE);

@@ -160,4 +160,14 @@ void UnlockDataFolder();
 void SetEmergencySave(void (*routine)());
 void RunEmergencySave();
 
+// What to run whenever the program waits for the player, when no move is half done and
+// its records are at rest, so that an end without the normal shutdown loses at most the
+// move under way: `keep` takes note of the records (cheap, in memory; what the emergency
+// save writes), `write` writes the save file if what was kept has not been written yet. A
+// back end calls SaveAtRest(false) as WaitForInput begins, and SaveAtRest(true) once no
+// input it has yet to hand on is left (that input goes first). `write` reads none of the
+// program's records: it may run on a thread of the back end's own.
+void SetRestingSave(void (*keep)(), void (*write)());
+void SaveAtRest(bool writeFile);
+
 }  // namespace plat

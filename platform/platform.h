@@ -307,7 +307,22 @@ inline constexpr DWORD GENERIC_WRITE = 0x40000000;
 inline constexpr DWORD FILE_SHARE_READ = 0x1;
 inline constexpr DWORD CREATE_ALWAYS = 2;
 inline constexpr DWORD OPEN_EXISTING = 3;
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+// 100-nanosecond intervals since 1 January 1601 (UTC).
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard = 0 };
+struct WIN32_FILE_ATTRIBUTE_DATA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+};
 // What GetLastError reports after a file call failed.
 inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 inline constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
@@ -533,6 +548,11 @@ BOOL CloseHandle(HANDLE handle);
 // Renames a file (or anything else of that name); fails with ERROR_ALREADY_EXISTS when the
 // new name is taken, never replacing what is there.
 BOOL MoveFileW(LPCWSTR existingFileName, LPCWSTR newFileName);
+// What a name in the folder is, its times and size, without opening it (a link is not
+// followed). Only GetFileExInfoStandard, into a WIN32_FILE_ATTRIBUTE_DATA.
+BOOL GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS level, LPVOID information);
+// Removes a file (or anything else of that name but a folder).
+BOOL DeleteFileW(LPCWSTR fileName);
 // The error of the last file call that failed.
 DWORD GetLastError();
 // A line for whoever watches the program: on the desktop, on stderr.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 
 namespace korvane {
 
@@ -24,8 +25,8 @@ constexpr size_t kDeviceFolderLength = 9;  // "\\Windows\\"
 
 // The save file could not be set aside: it must not be saved over.
 bool saveFileHeld = false;
-// The records came from LoadGameFile and have not been saved since.
-bool unsaved = false;
+// Said once a run: the save file is held.
+bool heldReported = false;
 
 struct RecordPlace {
     uint32_t offset;
@@ -44,6 +45,23 @@ constexpr std::array<RecordPlace, 5> kRecordPlaces{kBoardPlace, kGamePlace, kPla
 static_assert(kStatsPlace.offset + kStatsPlace.length == SAVE_FILE_SIZE);
 
 using FileImage = std::array<uint8_t, SAVE_FILE_SIZE>;
+
+// The records as they last were at rest: loaded, or noted while the program waited for the
+// player, when no move, deal or command is half done. This, never the records of the
+// moment, is what a save made in an emergency writes: the display can go in the middle of
+// a pop, and a board caught half settled is no game to go on from.
+FileImage atRest{};
+// Whether the records have been loaded this run (only loaded records are ever saved in an
+// emergency), and whether the state at rest is yet to be written.
+bool loaded = false;
+bool writeDue = false;
+// The state at rest is written on a thread other than the one that notes it (the desktop
+// writes from a thread of its own, so that a slow disk never holds up a tap, and an
+// emergency save runs on whichever thread noticed the display go). atRestLock guards the
+// state and is held only for moments; writeLock lets one writer at a time use the file
+// calls, and is taken first.
+std::mutex atRestLock;
+std::mutex writeLock;
 
 // Walks a record's bytes word by word, least significant byte first.
 struct Encoder {
@@ -207,6 +225,50 @@ bool IsPlace(int32_t coordinate) { return Within(coordinate, -kPlaceReach - 1, k
 
 bool IsKindOrEmpty(int32_t color) { return Within(color, kEmpty, 4); }
 
+// A game in progress stands as settling leaves a board after every pop: each column one
+// unbroken stack on the bottom row, the emptied columns closed up at the left; in the
+// sliding styles each row packed against the right edge; in the refilling styles no column
+// empty. Anything else was caught part way through a pop (bubbles over holes, rows half
+// slid, columns not yet closed up or refilled) and cannot be played on as it is.
+bool BoardAtRest(int32_t columns, int32_t rows, int32_t style) {
+    bool columnSeen = false;
+    for (int32_t i = 0; i < columns; ++i) {
+        for (int32_t j = 0; j + 1 < rows; ++j) {
+            if (CellAt(i, j).occupied != 0 && CellAt(i, j + 1).occupied == 0) return false;
+        }
+        const bool empty = CellAt(i, rows - 1).occupied == 0;
+        if (empty && (columnSeen || FeedsFromReserve(style))) return false;
+        columnSeen = columnSeen || !empty;
+    }
+    if (SlidesRows(style)) {
+        for (int32_t j = 0; j < rows; ++j) {
+            bool bubbleSeen = false;
+            for (int32_t i = 0; i < columns; ++i) {
+                const bool empty = CellAt(i, j).occupied == 0;
+                if (empty && bubbleSeen) return false;
+                bubbleSeen = bubbleSeen || !empty;
+            }
+        }
+    }
+    return true;
+}
+
+// A refill stacks a reserve column's bubbles from the bottom row up to its last entry: in
+// the refilling styles every column of the reserve holds kinds in its first entries, at
+// least one, and nothing after them, as dealing makes it. Any other column would refill a
+// column with gaps or not at all, leaving a board no longer at rest.
+bool ReserveRefillsWhole(int32_t rows) {
+    for (const auto& column : gameRecord.reserve) {
+        int32_t kinds = 0;
+        while (kinds < rows && column[kinds] != kEmpty) ++kinds;
+        if (kinds == 0) return false;
+        for (int32_t j = kinds; j < rows; ++j) {
+            if (column[j] != kEmpty) return false;
+        }
+    }
+    return true;
+}
+
 // What the rest of the game indexes or divides with. Files the game writes itself always
 // pass: dealing, settling and the demo store only -1..4 in every board cell and every
 // reserve entry (a first run leaves them 0), so all of them are checked, not just the used
@@ -244,6 +306,11 @@ bool RecordsAreSound() {
             if (!IsKindOrEmpty(entry)) return false;
         }
     }
+    if (playRecord.inGame != 0) {
+        const int32_t style = gameRecord.style;
+        if (!BoardAtRest(gameRecord.columns, gameRecord.rows, style)) return false;
+        if (FeedsFromReserve(style) && !ReserveRefillsWhole(gameRecord.rows)) return false;
+    }
     return true;
 }
 
@@ -272,19 +339,60 @@ void SetFirstRunDefaults() {
     ResetStatistics();
 }
 
+// The name of set-aside copy `number`: korvane.dat.damaged, korvane.dat.damaged.1, ...
+void SetAsideName(int32_t number, plat::WCHAR (&name)[64]) {
+    if (number == 0) {
+        plat::wsprintfW(name, u"%s", kDamagedPath);
+    } else {
+        plat::wsprintfW(name, u"%s.%d", kDamagedPath, number);
+    }
+}
+
+uint64_t Intervals(const plat::FILETIME& time) {
+    return static_cast<uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+}
+
+// When every name is taken: the copy written longest ago (the lowest number among equals)
+// that can be removed is removed, and its number returned; -1 when none can be.
+int32_t MakeRoomForACopy() {
+    bool tried[kMaxNumberedDamagedFiles + 1] = {};
+    for (;;) {
+        int32_t oldest = -1;
+        uint64_t oldestTime = 0;
+        for (int32_t number = 0; number <= kMaxNumberedDamagedFiles; ++number) {
+            plat::WCHAR name[64];
+            SetAsideName(number, name);
+            plat::WIN32_FILE_ATTRIBUTE_DATA data{};
+            if (tried[number] ||
+                !plat::GetFileAttributesExW(name, plat::GetFileExInfoStandard, &data) ||
+                (data.dwFileAttributes & plat::FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                continue;
+            }
+            const uint64_t time = Intervals(data.ftLastWriteTime);
+            if (oldest < 0 || time < oldestTime) {
+                oldest = number;
+                oldestTime = time;
+            }
+        }
+        if (oldest < 0) return -1;
+        plat::WCHAR name[64];
+        SetAsideName(oldest, name);
+        if (plat::DeleteFileW(name)) return oldest;
+        tried[oldest] = true;
+    }
+}
+
 // Moves the save file out of the way, to the first free name of korvane.dat.damaged,
-// korvane.dat.damaged.1, ... so no file kept earlier gives way. A rename: instant, needing
-// no space, whatever the file's size. When it cannot be done the file stays where it is
-// and no save of this run replaces it.
+// korvane.dat.damaged.1, ... .99, so no file kept earlier gives way while a name is free;
+// once all are taken, the oldest copy makes room. A rename: instant, needing no space,
+// whatever the file's size. When it cannot be done the file stays where it is and no save
+// of this run replaces it.
 void SetFileAside(plat::LPCWSTR what) {
     plat::WCHAR line[256];
+    plat::WCHAR name[64];
+    bool allTaken = true;
     for (int32_t number = 0; number <= kMaxNumberedDamagedFiles; ++number) {
-        plat::WCHAR name[64];
-        if (number == 0) {
-            plat::wsprintfW(name, u"%s", kDamagedPath);
-        } else {
-            plat::wsprintfW(name, u"%s.%d", kDamagedPath, number);
-        }
+        SetAsideName(number, name);
         if (plat::MoveFileW(kSavePath, name)) {
             plat::wsprintfW(line, u"the save file %s; it is kept as %s", what, name + kDeviceFolderLength);
             plat::OutputDebugStringW(line);
@@ -292,7 +400,22 @@ void SetFileAside(plat::LPCWSTR what) {
         }
         const plat::DWORD error = plat::GetLastError();
         if (error == plat::ERROR_FILE_NOT_FOUND) return;  // gone meanwhile: nothing to keep
-        if (error != plat::ERROR_ALREADY_EXISTS) break;
+        if (error != plat::ERROR_ALREADY_EXISTS) {
+            allTaken = false;
+            break;
+        }
+    }
+    if (allTaken) {
+        const int32_t number = MakeRoomForACopy();
+        if (number >= 0) {
+            SetAsideName(number, name);
+            if (plat::MoveFileW(kSavePath, name)) {
+                plat::wsprintfW(line, u"the save file %s; it is kept as %s, in place of the oldest copy kept before",
+                                what, name + kDeviceFolderLength);
+                plat::OutputDebugStringW(line);
+                return;
+            }
+        }
     }
     saveFileHeld = true;
     plat::wsprintfW(line, u"the save file %s and cannot be set aside; this run leaves it as it is",
@@ -300,11 +423,8 @@ void SetFileAside(plat::LPCWSTR what) {
     plat::OutputDebugStringW(line);
 }
 
-}  // namespace
-
-void LoadGameFile() {
-    saveFileHeld = false;
-    unsaved = true;
+// The records from the save file, or the first-run defaults.
+void ReadSaveFile() {
     HANDLE file = plat::CreateFileW(kSavePath, plat::GENERIC_READ, plat::FILE_SHARE_READ, nullptr,
                                     plat::OPEN_EXISTING, plat::FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == plat::INVALID_HANDLE_VALUE) {
@@ -355,19 +475,41 @@ void LoadGameFile() {
     }
 }
 
-void SaveGameFile() {
-    unsaved = false;
-    if (saveFileHeld) {
-        plat::OutputDebugStringW(u"the game is not saved: the save file that could not be set aside stays as it is");
-        return;
-    }
+FileImage EncodeRecords() {
     FileImage image{};
     EncodeBoard(EncoderAt(image, kBoardPlace));
     EncodeGameRecord(EncoderAt(image, kGamePlace));
     EncodePlayRecord(EncoderAt(image, kPlayPlace));
     EncodePreferences(EncoderAt(image, kPreferencesPlace));
     EncodeStatsTable(EncoderAt(image, kStatsPlace));
+    return image;
+}
 
+// The records as they are now are at rest; the caller holds atRestLock.
+void NoteRecordsAtRest() {
+    const FileImage image = EncodeRecords();
+    if (image == atRest) return;
+    atRest = image;
+    writeDue = true;
+}
+
+// Writes the state at rest (unless `always`, only when not written yet); the caller holds
+// writeLock. A file that could not be set aside is never written over (said once a run).
+void WriteAtRest(bool always) {
+    FileImage image;
+    {
+        const std::lock_guard<std::mutex> hold(atRestLock);
+        if (!always && !writeDue) return;
+        writeDue = false;
+        image = atRest;
+    }
+    if (saveFileHeld) {
+        if (!heldReported) {
+            plat::OutputDebugStringW(u"the game is not saved: the save file that could not be set aside stays as it is");
+        }
+        heldReported = true;
+        return;
+    }
     HANDLE file = plat::CreateFileW(kSavePath, plat::GENERIC_WRITE, 0, nullptr, plat::CREATE_ALWAYS,
                                     plat::FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == plat::INVALID_HANDLE_VALUE) return;
@@ -380,8 +522,38 @@ void SaveGameFile() {
     plat::CloseHandle(file);
 }
 
+}  // namespace
+
+void LoadGameFile() {
+    const std::lock_guard<std::mutex> writing(writeLock);
+    const std::lock_guard<std::mutex> hold(atRestLock);
+    saveFileHeld = false;
+    heldReported = false;
+    ReadSaveFile();
+    atRest = EncodeRecords();
+    loaded = true;
+    writeDue = true;
+}
+
+void SaveGameFile() {
+    KeepRecordsAtRest();
+    const std::lock_guard<std::mutex> writing(writeLock);
+    WriteAtRest(true);
+}
+
+void KeepRecordsAtRest() {
+    const std::lock_guard<std::mutex> hold(atRestLock);
+    NoteRecordsAtRest();
+}
+
+void WriteRecordsKeptAtRest() {
+    const std::lock_guard<std::mutex> writing(writeLock);
+    WriteAtRest(false);
+}
+
 void SaveGameFileBeforeAbruptEnd() {
-    if (unsaved) SaveGameFile();
+    const std::lock_guard<std::mutex> writing(writeLock);
+    if (loaded) WriteAtRest(false);
 }
 
 }  // namespace korvane

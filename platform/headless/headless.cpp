@@ -40,6 +40,7 @@ public:
     std::vector<std::string> reports;
     bool logging = true;
     std::map<std::u16string, bool> soundAvailable;
+    std::function<void(const TraceEvent&)> watcher;
 
     void Present(const Screen& screen) override {
         if (presentCount++ == 0) *firstPresented = screen;
@@ -47,6 +48,9 @@ public:
     }
 
     void WaitForInput() override {
+        // Each step of the script comes to a program that has been waiting for it.
+        SaveAtRest(false);
+        SaveAtRest(true);
         if (script.empty()) {
             throw WouldBlock(
                 "the message loop would wait for input, but the test's script has no steps left");
@@ -110,6 +114,7 @@ public:
     }
 
     void Trace(const TraceEvent& e) override {
+        if (watcher) watcher(e);
         if (!logging) return;
         log.push_back(LogEntry{e.kind, e.hwnd, e.a, e.b, e.c, e.d, e.e,
                                e.text != nullptr ? std::u16string(e.text) : std::u16string(),
@@ -141,6 +146,7 @@ void Install() {
     b.reports.clear();
     b.logging = true;
     b.soundAvailable.clear();
+    b.watcher = nullptr;
     ForgetOtherCopy();
     SetBackend(&b);
 }
@@ -155,6 +161,7 @@ void Then(std::function<void()> action) { Add({Step::Kind::Then, 0, 0, 0, 0, fal
 size_t PendingSteps() { return The().script.size(); }
 void WhilePaused(std::function<void()> action) { The().duringPauses.push_back(std::move(action)); }
 size_t PendingPauseActions() { return The().duringPauses.size(); }
+void OnEachTrace(std::function<void(const TraceEvent&)> watcher) { The().watcher = std::move(watcher); }
 
 void SetRandom(std::vector<uint32_t> values) {
     if (values.empty()) values = {0x12345678};

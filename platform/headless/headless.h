@@ -34,6 +34,11 @@ size_t PendingSteps();
 void WhilePaused(std::function<void()> action);
 size_t PendingPauseActions();
 
+// Run on every notice from the window system as it is given (inside the drawing call, the
+// pause, ...), logged or not: what happens while the program is in the middle of something,
+// for instance the display going away part way through a pop. An empty function stops it.
+void OnEachTrace(std::function<void(const TraceEvent&)> watcher);
+
 // Chance: the values Random() returns next, in order; the last one repeats.
 void SetRandom(std::vector<uint32_t> values);
 

@@ -4,10 +4,12 @@
 #include "platform/sdl/audio.h"
 #include "platform/sdl/data_files.h"
 #include "platform/sdl/hover.h"
+#include "platform/sdl/saver.h"
 #include "platform/sdl/single_copy.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_settings.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/sdl/x11_window.h"
 #include "platform/shared/keys.h"
 #include "platform/shared/pacing.h"
 #include "platform/shared/pen.h"
@@ -22,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -52,15 +55,26 @@ void ReapViewers() {
     std::erase_if(viewers, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
-// Whether the window fills the display (F11), as the window itself says.
-bool Fullscreen() { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+// The window as the display shows it (x11_window.h), looked at again whenever the window
+// changes: its size, and whether it fills the display (F11) because the window manager made
+// it so. A fullscreen request nobody carried out leaves the window as it was, and the picture
+// is still made for the window as it is.
+int shownWidth = 0;
+int shownHeight = 0;
+bool shownFullscreen = false;
 
-Placement CurrentPlacement() {
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    return PlaceScreen(width, height);
+void LookAtWindow() {
+    WindowSizeShown(window, &shownWidth, &shownHeight);
+    SDL_Rect display{0, 0, 0, 0};
+    const int index = SDL_GetWindowDisplayIndex(window);
+    shownFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0 && index >= 0 &&
+                      SDL_GetDisplayBounds(index, &display) == 0 && shownWidth == display.w &&
+                      shownHeight == display.h;
 }
+
+bool Fullscreen() { return shownFullscreen; }
+
+Placement CurrentPlacement() { return PlaceScreen(shownWidth, shownHeight); }
 
 // SDL's key codes as the program's virtual keys; 0 for a key the program has none for.
 // Which of them reach it is platform/shared/keys' choice.
@@ -109,20 +123,22 @@ uint32_t Modifiers(Uint16 mod) {
     return modifiers;
 }
 
+// The picture fills what the window shows of the surface: SDL makes the surface the size it
+// takes the window to have, which a fullscreen request nobody carried out leaves too large.
 void DrawInto(SDL_Surface* surface, const Screen& screen) {
-    const Placement place = PlaceScreen(surface->w, surface->h);
+    const int width = std::min(surface->w, shownWidth);
+    const int height = std::min(surface->h, shownHeight);
+    const Placement place = PlaceScreen(width, height);
     const uint32_t background = Fullscreen() ? shared::kFullscreenBackground : shared::kBackground;
     const SDL_PixelFormat* f = surface->format;
     if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF) {
         SDL_LockSurface(surface);
-        DrawScaled(screen, place, surface->pixels, surface->w, surface->h, surface->pitch,
-                   background);
+        DrawScaled(screen, place, surface->pixels, width, height, surface->pitch, background);
         SDL_UnlockSurface(surface);
         return;
     }
     // A display of another depth: draw as usual, then let SDL convert.
-    SDL_Surface* staging =
-        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* staging = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (staging == nullptr) {
         return;
     }
@@ -132,17 +148,28 @@ void DrawInto(SDL_Surface* surface, const Screen& screen) {
 }
 
 // F11: the device screen alone on the display, at the largest whole scale that fits,
-// centred on black; and back to the window as it was.
+// centred on black; and back to the window as it was. Only the window manager can grant it;
+// until it does, the window stays as it is.
 void ToggleFullscreen() {
-    const bool fullscreen = Fullscreen();
-    if (!fullscreen) windowedScale = CurrentPlacement().scale;
-    SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    LookAtWindow();
+    if (Fullscreen()) {
+        SDL_SetWindowFullscreen(window, 0);
+    } else {
+        windowedScale = CurrentPlacement().scale;
+        // An earlier request nobody carried out is taken back, so this one is made afresh.
+        if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    LookAtWindow();
 }
 
 // Hands one SDL event to the window system; true when it became input.
 bool Deliver(const SDL_Event& event, bool* presentAgain) {
     if (single_copy::HandleEvent(event, window)) {
         return false;
+    }
+    if (event.type == SDL_WINDOWEVENT) {
+        LookAtWindow();
     }
     hover::Observe(event, CurrentPlacement());
     switch (event.type) {
@@ -225,9 +252,18 @@ public:
 
     void WaitForInput() override {
         ReapViewers();
+        // The records are at rest while the program waits: they are kept now, and written
+        // (on the saver's thread) once nothing the player gave is left to take.
+        SaveAtRest(false);
+        bool saveAsked = false;
         for (;;) {
             SDL_Event event;
-            const int waited = hover::WaitEvent(&event);
+            int waited = SDL_PollEvent(&event);
+            if (waited == 0) {
+                if (!saveAsked) saver::Request();
+                saveAsked = true;
+                waited = hover::WaitEvent(&event);
+            }
             if (waited == hover::kRested) {
                 return;  // a tooltip may have come up
             }
@@ -365,6 +401,18 @@ bool ShowsOnADisplay() {
     return requested != nullptr && name == requested;
 }
 
+// Whether the environment names a display to show the window on.
+bool DisplayNamed() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != 0) return true;
+    }
+    return false;
+}
+
+constexpr int kDisplayTries = 20;
+constexpr Uint32 kDisplayRetryMilliseconds = 50;
+
 // SDL_Init opens the X input method, which reads the locale's whole compose table: most of
 // the program's work before its first picture (about 48 of 76 million instructions here,
 // callgrind). The game takes no text, only keys, so the table is left out while SDL starts;
@@ -401,7 +449,15 @@ bool Start() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Korvane");
     TolerateStrayWakeupErrors();
     SaveWhenTheDisplayGoes();
-    if (!InitVideoWithoutComposeTable()) {
+    bool started = InitVideoWithoutComposeTable();
+    // An X server resets when its last client leaves (the one just before us, perhaps) and
+    // turns connections away while it does: a display that is named gets a few more tries.
+    for (int tries = 0; started && !ShowsOnADisplay() && DisplayNamed() && tries < kDisplayTries; ++tries) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Delay(kDisplayRetryMilliseconds);
+        started = InitVideoWithoutComposeTable();
+    }
+    if (!started) {
         std::fprintf(stderr, "korvane: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
@@ -416,17 +472,20 @@ bool Start() {
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
     windowedScale = ChooseWindowScale(usable.w, usable.h, remembered.scale);
-    window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED_DISPLAY(0),
-                              SDL_WINDOWPOS_CENTERED_DISPLAY(0), kScreenWidth * windowedScale,
-                              kScreenHeight * windowedScale,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
-                                  (remembered.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    const int width = kScreenWidth * windowedScale;
+    const int height = kScreenHeight * windowedScale;
+    const bool known = usable.w > 0 && usable.h > 0;
+    window = SDL_CreateWindow(
+        "Korvane", known ? WindowStart(usable.x, usable.w, width) : SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+        known ? WindowStart(usable.y, usable.h, height) : SDL_WINDOWPOS_CENTERED_DISPLAY(0), width, height,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (remembered.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window == nullptr) {
         std::fprintf(stderr, "korvane: cannot open a window: %s\n", SDL_GetError());
         SDL_Quit();
         return false;
     }
     SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
+    LookAtWindow();
     ApplyWindowIcon(window);
     if (!single_copy::Claim()) {
         SDL_DestroyWindow(window);
@@ -438,6 +497,7 @@ bool Start() {
     shown = false;
     pen::Reset();
     SetBackend(&backend);
+    saver::Start();
     return true;
 }
 
@@ -451,6 +511,7 @@ void Stop() {
         if (!fullscreen) windowedScale = CurrentPlacement().scale;
         SaveWindowSettings(WindowSettingsPath(), WindowSettings{windowedScale, fullscreen});
     }
+    saver::Stop();
     SetBackend(nullptr);
     StopHandlingHangUp();
     single_copy::Release();

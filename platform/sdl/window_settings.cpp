@@ -128,4 +128,8 @@ int32_t ChooseWindowScale(int32_t usableWidth, int32_t usableHeight, int32_t rem
     return known ? shared::StartScale(usableWidth, usableHeight) : kScaleWithoutDisplay;
 }
 
+int32_t WindowStart(int32_t usableStart, int32_t usableLength, int32_t windowLength) {
+    return usableStart + std::max(0, (usableLength - windowLength) / 2);
+}
+
 }  // namespace plat::sdl

@@ -33,4 +33,9 @@ bool SaveWindowSettings(const std::string& path, const WindowSettings& settings)
 // when it has not, and with nothing remembered the largest within 90 % of the area.
 int32_t ChooseWindowScale(int32_t usableWidth, int32_t usableHeight, int32_t remembered);
 
+// Where a window of the given length starts along one side of the display's usable area
+// (start and length): centred, and on a display too small for it, at the area's start, so
+// its menu and title are never off the screen.
+int32_t WindowStart(int32_t usableStart, int32_t usableLength, int32_t windowLength);
+
 }  // namespace plat::sdl

@@ -78,8 +78,15 @@ DWORD ErrorOf(int hostError) {
     }
 }
 
+// The game saves as it goes: a failure that lasts (a read-only folder) is told once, not at
+// every save that meets it again; once a write goes through, it would be told anew.
+std::string lastReport;
+
 void Report(const char* what, const std::string& path, const char* reason) {
-    ReportToHost((std::string(what) + " " + path + ": " + reason).c_str());
+    const std::string line = std::string(what) + " " + path + ": " + reason;
+    if (line == lastReport) return;
+    lastReport = line;
+    ReportToHost(line.c_str());
 }
 
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
@@ -358,6 +365,7 @@ BOOL CloseHandle(HANDLE handle) {
         if (error == 0 && rename(file->tempPath.c_str(), file->path.c_str()) != 0) error = errno;
         if (error == 0) {
             SyncFolderOf(file->path);
+            lastReport.clear();
         } else {
             unlink(file->tempPath.c_str());
             lastError = ErrorOf(error);
@@ -390,6 +398,44 @@ BOOL MoveFileW(LPCWSTR existingFileName, LPCWSTR newFileName) {
     return Fail(ErrorOf(error));
 }
 
+// FILETIME counts 100-nanosecond intervals from 1601; the host's times count from 1970.
+FILETIME FileTimeOf(const timespec& time) {
+    constexpr uint64_t kIntervalsTo1970 = 116444736000000000ull;
+    const uint64_t intervals = kIntervalsTo1970 + static_cast<uint64_t>(time.tv_sec) * 10000000ull +
+                               static_cast<uint64_t>(time.tv_nsec) / 100;
+    return {static_cast<DWORD>(intervals), static_cast<DWORD>(intervals >> 32)};
+}
+
+BOOL GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
+    const std::string path = HostPathOrFail(fileName);
+    if (path.empty()) return FALSE;
+    if (level != GetFileExInfoStandard || information == nullptr) return Fail(ERROR_GEN_FAILURE);
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return Fail(ErrorOf(errno));
+    auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information);
+    data->dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    // Not every host file system keeps a creation time: the last write stands in for it.
+    data->ftCreationTime = FileTimeOf(info.st_mtim);
+    data->ftLastAccessTime = FileTimeOf(info.st_atim);
+    data->ftLastWriteTime = FileTimeOf(info.st_mtim);
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    data->nFileSizeLow = static_cast<DWORD>(size);
+    return TRUE;
+}
+
+BOOL DeleteFileW(LPCWSTR fileName) {
+    const std::string path = HostPathOrFail(fileName);
+    if (path.empty()) return FALSE;
+    if (unlink(path.c_str()) != 0) {
+        const int error = errno;
+        if (error != ENOENT) ReportToHost(("cannot remove " + path + ": " + std::strerror(error)).c_str());
+        return Fail(ErrorOf(error));
+    }
+    SyncFolderOf(path);
+    return TRUE;
+}
+
 DWORD GetLastError() { return lastError; }
 
 FolderLock LockDataFolder(std::string* why) {
@@ -403,10 +449,15 @@ FolderLock LockDataFolder(std::string* why) {
     // A folder the player made read-only still takes a lock through a file opened for reading.
     constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     int fd = open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
-    if (fd < 0) fd = open(path.c_str(), O_RDONLY | kFlags);
+    int openError = errno;
+    if (fd < 0) {
+        fd = open(path.c_str(), O_RDONLY | kFlags);
+        // Not there to open for reading: why it could not be made is the cause to tell.
+        if (fd < 0 && errno != ENOENT) openError = errno;
+    }
     struct stat info;
     if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *why = path + ": " + (fd < 0 ? std::strerror(errno) : "not a regular file");
+        *why = path + ": " + (fd < 0 ? std::strerror(openError) : "not a regular file");
         if (fd >= 0) close(fd);
         return FolderLock::Unavailable;
     }

@@ -1,5 +1,5 @@
 // Small services: the back end seam, time and chance, text formatting, sound, the input
-// panel, the help viewer, lines for the host and the emergency save.
+// panel, the help viewer, lines for the host, the emergency save and the save at rest.
 #include "platform/system/system.h"
 
 #include <cstdarg>
@@ -13,6 +13,8 @@ namespace {
 
 Backend* backend = nullptr;
 void (*emergencySave)() = nullptr;
+void (*keepAtRest)() = nullptr;
+void (*writeAtRest)() = nullptr;
 
 // The program's one generator: a 64-bit linear congruential step, the top 31 bits returned,
 // so every machine deals the same boards from the same seed.
@@ -159,7 +161,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, SECURITY_ATTRIB
 }
 
 // ---------------------------------------------------------------------------------------
-// Lines for the host, the emergency save
+// Lines for the host, the emergency save, the save at rest
 
 void Backend::Report(const char* line) { std::fprintf(stderr, "korvane: %s\n", line); }
 
@@ -183,6 +185,16 @@ void SetEmergencySave(void (*routine)()) { emergencySave = routine; }
 
 void RunEmergencySave() {
     if (emergencySave != nullptr) emergencySave();
+}
+
+void SetRestingSave(void (*keep)(), void (*write)()) {
+    keepAtRest = keep;
+    writeAtRest = write;
+}
+
+void SaveAtRest(bool writeFile) {
+    void (*routine)() = writeFile ? writeAtRest : keepAtRest;
+    if (routine != nullptr) routine();
 }
 
 }  // namespace plat

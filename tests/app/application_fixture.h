@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "engine/engine.h"
+#include "platform/backend.h"
 #include "platform/commctrl/common_controls.h"
 #include "platform/headless/headless.h"
 #include "resources/resources.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korvane::app_testing {
 
@@ -24,14 +26,32 @@ inline constexpr int32_t kUsed = 11;
 
 class ApplicationTest : public testing_support::DataFolderTest {
 protected:
+    // The program as its entry point sets it up: saved whenever it waits for the player, and
+    // in an emergency as it last stood then.
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        SetRestingSave(KeepRecordsAtRest, WriteRecordsKeptAtRest);
+        SetEmergencySave(SaveGameFileBeforeAbruptEnd);
+    }
+    void TearDown() override {
+        SetRestingSave(nullptr, nullptr);
+        SetEmergencySave(nullptr);
+        DataFolderTest::TearDown();
+    }
+
     int32_t Run() { return RunApplication(ProgramInstance(), nullptr, nullptr, SW_SHOW); }
 
-    // Leaves a save file as a first run would, changed by `change`, and starts afresh.
+    // Leaves a save file as a first run would, changed by `change`, and starts afresh. The
+    // file must be one the game takes as it is (a board at rest for its style, for one).
     void PrepareSaveFile(const std::function<void()>& change) {
         ResetAllRecords();
         LoadGameFile();
         change();
         SaveGameFile();
+        ResetAllRecords();
+        headless::Install();
+        LoadGameFile();
+        EXPECT_EQ(headless::Reports(), std::vector<std::string>{}) << "the prepared file is set aside";
         ResetAllRecords();
         headless::Install();
     }

@@ -56,6 +56,33 @@ void ExpectCommandStates(const CommandStates& expected) {
 // ---------------------------------------------------------------------------------------
 // Start-up
 
+// While the startup demo is due or running, painting the main window draws nothing of the
+// board: the demo draws the window itself.
+TEST_F(ApplicationTest, NothingIsPaintedOnTheBoardWhileTheStartupDemoIsDueOrRunning) {
+    int32_t paintedBeforeTheLoop = 0;
+    int32_t paintedAfter = 0;
+    headless::OnEachTrace([&](const TraceEvent& e) {
+        const bool drawing = e.kind == TraceEvent::Kind::BitBlt || e.kind == TraceEvent::Kind::Polyline ||
+                             e.kind == TraceEvent::Kind::DrawText;
+        if (!drawing || !e.fromPaint || e.hwnd != FindWindowW(u"Korvane", u"Korvane")) return;
+        ++(headless::PendingSteps() == 2 ? paintedBeforeTheLoop : paintedAfter);
+    });
+    // Something asks for a repaint while the demo pauses; and once it is over.
+    bool paused = false;
+    headless::WhilePaused([&] {
+        paused = demoRunning != 0;
+        InvalidateRect(hwndMain, nullptr, TRUE);
+        UpdateWindow(hwndMain);
+    });
+    headless::Then([] { InvalidateRect(hwndMain, nullptr, TRUE); });
+    headless::Close();
+    EXPECT_EQ(Run(), 0);
+    headless::OnEachTrace(nullptr);
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(paintedBeforeTheLoop, 0);
+    EXPECT_GT(paintedAfter, 0);
+}
+
 TEST_F(ApplicationTest, FirstRunPlaysTheDemoAndDealsNoGame) {
     bool checked = false;
     headless::Then([&] {
@@ -65,7 +92,8 @@ TEST_F(ApplicationTest, FirstRunPlaysTheDemoAndDealsNoGame) {
         EXPECT_EQ(LastStatus(0), u"Welcome to Korvane!");
         EXPECT_EQ(LastStatus(1), u"Standard");
         ExpectCommandStates({true, false, false});
-        EXPECT_FALSE(Exists("korvane.dat")) << "the file is written only on the way out";
+        EXPECT_TRUE(ReadFile("korvane.dat") == testing_support::RecordImage())
+            << "saved as the program first waits for the player";
     });
     headless::Close();
 
@@ -244,14 +272,14 @@ TEST_F(ApplicationTest, TheLastPopEndsTheGameAtOnceWithItsBonus) {
         preferences.preferredStyle = STYLE_SHIFTER;
         StartNewGame();
         // After the A pair, four bubbles of four kinds are left: no move and 20 points.
-        testing_support::SetElevenByElevenBoard({"AAB", "CDE"});
+        testing_support::SetElevenByElevenBoard({"........AAB", "........CDE"});
         Score() = 100;
     });
     std::u16string dialog;
     std::u16string bonus;
     std::u16string total;
-    headless::Then([] { TapCell(0, 9); });
-    headless::Then([] { TapCell(0, 9); });
+    headless::Then([] { TapCell(8, 9); });
+    headless::Then([] { TapCell(8, 9); });
     headless::Then([&] {
         dialog = headless::DialogCaption();
         bonus = headless::ControlText(1003);
@@ -284,14 +312,14 @@ TEST_F(ApplicationTest, InputGivenWhileTheLastPopSettlesLeavesTheScoreDialogOpen
             preferences.showStartupDemo = 0;
             preferences.preferredStyle = STYLE_SHIFTER;
             StartNewGame();
-            testing_support::SetElevenByElevenBoard({"AAB", "CDE"});
+            testing_support::SetElevenByElevenBoard({"........AAB", "........CDE"});
         });
     };
     // Where the dialog's New Game button comes up.
     prepare();
     RECT newGame{};
-    headless::Then([] { TapCell(0, 9); });
-    headless::Then([] { TapCell(0, 9); });
+    headless::Then([] { TapCell(8, 9); });
+    headless::Then([] { TapCell(8, 9); });
     headless::Then([&] { GetWindowRect(GetDlgItem(headless::TopDialog(), 1001), &newGame); });
     headless::Close();
     ASSERT_EQ(Run(), 0);
@@ -309,10 +337,10 @@ TEST_F(ApplicationTest, InputGivenWhileTheLastPopSettlesLeavesTheScoreDialogOpen
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         prepare();
-        headless::Then([] { TapCell(0, 9); });
+        headless::Then([] { TapCell(8, 9); });
         headless::Then([&c] {
             headless::WhilePaused(c.give);
-            TapCell(0, 9);
+            TapCell(8, 9);
         });
         headless::Then([] {
             EXPECT_EQ(headless::DialogCaption(), u"Your Score") << "the dialog is still open";
@@ -397,7 +425,7 @@ TEST_F(ApplicationTest, ClosingTheScoreDialogRepaintsWhatItCoveredFromTheRecords
         for (int32_t i = 0; i < kUsed; ++i) {
             for (int32_t j = 0; j < kUsed; ++j) ClearCell(i, j);
         }
-        for (int32_t i : {4, 5}) {
+        for (int32_t i : {9, 10}) {
             CellAt(i, 10).color = 2;
             CellAt(i, 10).occupied = 1;
         }
@@ -405,8 +433,8 @@ TEST_F(ApplicationTest, ClosingTheScoreDialogRepaintsWhatItCoveredFromTheRecords
     });
     std::u16string total;
     std::u16string shownAfterThePop;
-    headless::Then([] { TapCell(4, 10); });
-    headless::Then([] { TapCell(4, 10); });
+    headless::Then([] { TapCell(9, 10); });
+    headless::Then([] { TapCell(9, 10); });
     headless::Then([&] {
         total = headless::ControlText(1004);
         shownAfterThePop = LastTextDrawnAt(70);

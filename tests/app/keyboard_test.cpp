@@ -269,7 +269,8 @@ TEST_F(KeyboardTest, TheScreenWithTheCursorHiddenEqualsTheScreenBeforeItWasShown
 
 // Every kind beside every other and beside empty cells; an A group of four at (0, 9),
 // (1, 9), (1, 10) and (2, 10).
-const std::vector<std::string> kMixedBoard = {"ABCDE.", "BCDEAB", "AAEABC", "DAABCD"};
+// At rest, as a game leaves a board: its columns closed up at the right.
+const std::vector<std::string> kMixedBoard = {".....ABCDE.", ".....BCDEAB", ".....AAEABC", ".....DAABCD"};
 
 // Keys that take the shown cursor from where it is to a cell.
 void KeysToCell(int32_t column, int32_t row) {
@@ -283,11 +284,11 @@ void KeysToCell(int32_t column, int32_t row) {
 TEST_F(KeyboardTest, TheCursorIsSeenWholeOnEveryBubbleKindAndOnEmptyCellsBesideTheOutline) {
     PrepareBoard(kMixedBoard);
     Press(VK_DOWN);
-    headless::Then([] { KeysToCell(1, 9); });
+    headless::Then([] { KeysToCell(6, 9); });
     Press(VK_RETURN);
     headless::Then([] { ASSERT_EQ(selectionCount, 4); });
     for (int32_t row = 6; row < 11; ++row) {
-        for (int32_t column = 0; column < 7; ++column) {
+        for (int32_t column = 4; column < 11; ++column) {
             headless::Then([row, column] { KeysToCell(column, row); });
             headless::Then([row, column] {
                 SCOPED_TRACE(std::to_string(column) + ", " + std::to_string(row));
@@ -307,7 +308,7 @@ TEST_F(KeyboardTest, TheCursorIsSeenWholeOnEveryBubbleKindAndOnEmptyCellsBesideT
 TEST_F(KeyboardTest, TheCursorOnAHighlightedGroupMatchesItsGolden) {
     PrepareBoard(kMixedBoard);
     Press(VK_DOWN);
-    headless::Then([] { KeysToCell(1, 9); });
+    headless::Then([] { KeysToCell(6, 9); });
     Press(VK_RETURN);
     headless::Then([] {
         ASSERT_EQ(selectionCount, 4);
@@ -320,10 +321,10 @@ TEST_F(KeyboardTest, TheCursorOnAHighlightedGroupMatchesItsGolden) {
 TEST_F(KeyboardTest, TheCursorHidesWhileNoGameIsInProgressAndReturnsWithTheNextArrow) {
     PrepareBoard(kMixedBoard);
     Press(VK_DOWN);
-    Press(VK_RIGHT, 2);
+    Press(VK_RIGHT, 7);
     Press(VK_DOWN, 9);
     headless::Then([] {
-        ASSERT_EQ(CursorNow(), At(2, 9));
+        ASSERT_EQ(CursorNow(), At(7, 9));
         PostMessageW(hwndMain, WM_COMMAND, IDM_END_GAME, 0);
     });
     headless::Then([] {
@@ -355,7 +356,7 @@ TEST_F(KeyboardTest, TheCursorHidesWhileNoGameIsInProgressAndReturnsWithTheNextA
         EXPECT_EQ(CursorNow(), kHidden) << "until an arrow key";
     });
     Press(VK_RIGHT);
-    headless::Then([] { EXPECT_EQ(CursorNow(), At(2, 9)) << "where it was"; });
+    headless::Then([] { EXPECT_EQ(CursorNow(), At(7, 9)) << "where it was"; });
     headless::Close();
     EXPECT_EQ(Run(), 0);
 }
@@ -366,10 +367,11 @@ TEST_F(KeyboardTest, TheCursorIsGoneFromThePictureAsSoonAsTheLastPopEndsTheGame)
         StartNewGame();
         // After the A pair, four bubbles of four kinds are left: no move, and no high score,
         // so the game pauses on "Game Over!" before its score dialog.
-        testing_support::SetElevenByElevenBoard({"AAB", "CDE"});
+        testing_support::SetElevenByElevenBoard({"........AAB", "........CDE"});
         statsTable.entries[STYLE_STANDARD].highScore = 1000;
     });
     Press(VK_DOWN, 10);
+    Press(VK_RIGHT, 8);
     Press(VK_RETURN, 2);
     bool paused = false;
     headless::WhilePaused([&] {

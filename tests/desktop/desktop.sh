@@ -51,10 +51,12 @@ chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH
 
 # Starts an X server on a free display number, chosen by the server itself so parallel
-# runs do not collide; its screen is 1024 x 768 unless a size is given.
+# runs do not collide; its screen is 1024 x 768 unless a size is given. Without -noreset the
+# server resets whenever its last client leaves (each xdotool or xpixel call here) and turns
+# away whoever connects in that moment: the program, or the next tool.
 start_x() {
     mkfifo "$work/displayfd"
-    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$work/displayfd" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     local display
     read -r -t 20 display <"$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

@@ -13,6 +13,11 @@
 #                the save file alone
 #   raise_flood  a flood of requests to raise the window while the startup demo plays is
 #                answered in full, and the program still ends cleanly
+#   display_mid_pop  the X server ends at several moments of a long pop's settle, in Standard
+#                and in Shifter: each time the save file holds the game from before the pop
+#                (or after it), its board at rest and every bubble once
+#   sigkill_after_pop  the program killed (SIGKILL) once a pop has settled: the next start
+#                resumes the game with the pop
 set -euo pipefail
 
 case_name=$1
@@ -40,6 +45,70 @@ expect_dealt_game_saved() {
 expect_save_untouched() {
     cmp -s "$save_file" "$work/before.dat" || fail "the save file changed"
     [[ $(stat -c %Y "$save_file") == $(stat -c %Y "$work/before.dat") ]] || fail "the save file was written"
+}
+
+# A game in progress (demo off) in STYLE (0 Standard, 2 Shifter) whose bottom row is one
+# group of eleven, above it no two alike but a pair in the top left corner: popping the row
+# brings every column down a row, a bubble at a time (a second or two on the screen), and the
+# game goes on after it. Score 0.
+write_long_pop_save() {
+    perl -e '
+        my $style = shift;
+        my @w = (0) x (12988 / 4);
+        for my $i (0 .. 10) {
+            for my $j (0 .. 10) {
+                my $kind = $j == 10 ? 0 : 1 + ($i + $j) % 4;
+                $kind = 1 if $i == 1 && $j == 0;
+                my $at = ($i * 440 + $j * 20) / 4;
+                @w[$at .. $at + 4] = ($kind, 9 + 20 * $i, 49 + 20 * $j, 1, 0);
+            }
+        }
+        my $game = 9680 / 4;
+        @w[$game .. $game + 4] = (11, 11, $style, 20, 5);
+        my $play = 12008 / 4;
+        @w[$play, $play + 2, $play + 14] = (1, 1, 100);
+        my $preferences = 12132 / 4;
+        @w[$preferences .. $preferences + 5] = (0, 0, 1, 0, $style, 1);
+        print pack("l<*", @w);
+    ' "$1" >"$save_file"
+}
+long_pop_bubbles=121
+long_pop_points=110
+
+# The game the save file holds: "IN-GAME SCORE BUBBLES AT-REST", at rest being "yes" when
+# every column is one stack on the bottom row, the empty columns at the left, and (in the
+# sliding styles) every row packed to the right.
+saved_game() {
+    od -An -v -td4 -w4 "$save_file" | awk '
+        { w[NR - 1] = $1 }
+        END {
+            style = w[9680 / 4 + 2]; rest = "yes"; n = 0
+            for (i = 0; i < 11; ++i) for (j = 0; j < 11; ++j) {
+                o[i, j] = w[(i * 440 + j * 20 + 12) / 4] != 0; n += o[i, j]
+            }
+            for (i = 0; i < 11; ++i) {
+                for (j = 0; j < 10; ++j) if (o[i, j] && !o[i, j + 1]) rest = "no"
+                if (!o[i, 10] && full) rest = "no"
+                if (o[i, 10]) full = 1
+            }
+            if (style == 2 || style == 3) for (j = 0; j < 11; ++j) {
+                seen = 0
+                for (i = 0; i < 11; ++i) { if (seen && !o[i, j]) rest = "no"; if (o[i, j]) seen = 1 }
+            }
+            print w[12016 / 4], w[9700 / 4], n, rest
+        }'
+}
+
+# The long pop's group: its first tap outlines it (black along the top of cell 0,10).
+select_long_pop_group() {
+    await 10 "the board" board_is_full
+    click_device 19 259
+    await_pixel 22 498 000000
+}
+
+# Cell COLUMN, ROW of the board as the window shows it is empty.
+cell_empty() {
+    [[ $(board | awk -v c="$1" -v r="$2" 'NR == r + 1 { print $(c + 1) }') == "=ffffff" ]]
 }
 
 korvane_windows() {
@@ -98,6 +167,10 @@ two_copies)
     start_korvane
     await_window
     await 10 "a dealt board" board_is_full
+    # Saved as soon as the running copy waits for the player; then left alone.
+    await 10 "the dealt game to be saved" eval '[[ $(save_word $in_game_word) == 1 ]]'
+    touch -d '2001-02-03 04:05:06' "$save_file"
+    cp -p "$save_file" "$work/before.dat"
 
     status=0
     timeout 20 "$korvane" 2>"$work/second.stderr" || status=$?
@@ -143,6 +216,58 @@ raise_flood)
     "$tools/xclose" "$window" || fail "could not send the close request"
     expect_exit 0
     [[ $(stat -c %s "$save_file") -eq 12988 ]] || fail "no whole save file"
+    ;;
+display_mid_pop)
+    # Moments of the settle, by what the window shows: the group blanked and column 10 not
+    # yet come down; columns 0 to 4 come down; every column come down (in Shifter, the
+    # pause before the rows slide).
+    for style in 0 2; do
+        for moment in "10 10" "4 0" "10 0"; do
+            write_long_pop_save $style
+            rm -f "$work/displayfd"
+            start_x
+            start_korvane
+            await_window
+            select_long_pop_group
+            click_device 19 259
+            await 10 "cell ${moment/ /,} to show empty" cell_empty $moment
+            kill -TERM "$xvfb_pid"
+            wait "$xvfb_pid" 2>/dev/null || true
+            xvfb_pid=
+            expect_exit 1
+            read -r in_game score bubbles at_rest < <(saved_game)
+            what="style $style, cell ${moment/ /,} empty: in game $in_game, score $score, $bubbles bubbles, at rest: $at_rest"
+            [[ $in_game == 1 && $at_rest == yes ]] || fail "$what"
+            [[ ($score == 0 && $bubbles == $long_pop_bubbles) ||
+               ($score == $long_pop_points && $bubbles == $((long_pop_bubbles - 11))) ]] ||
+                fail "the bubbles and the score do not add up: $what"
+            echo "$what"
+        done
+    done
+    ;;
+sigkill_after_pop)
+    write_long_pop_save 0
+    start_x
+    start_korvane
+    await_window
+    select_long_pop_group
+    click_device 19 259
+    # Nothing ends the program the normal way: what is on disk is all there is.
+    saved_score() { [[ $(save_word 9700) == "$long_pop_points" ]]; }
+    await 20 "the pop to be saved" saved_score
+    kill -KILL "$(xdotool getwindowpid "$window")"
+    expect_exit 137
+    read -r in_game score bubbles at_rest < <(saved_game)
+    [[ "$in_game $score $bubbles $at_rest" == "1 $long_pop_points $((long_pop_bubbles - 11)) yes" ]] ||
+        fail "the save file holds: in game $in_game, score $score, $bubbles bubbles, at rest: $at_rest"
+    # The next start resumes it: the top row empty, the rest of the board full.
+    start_korvane
+    await_window
+    await 10 "the board" eval '[[ $(cells_showing "^[0-9a-f]\{8\}$") -eq 110 ]]'
+    for column in 0 5 10; do cell_empty $column 0 || fail "cell $column,0 is not empty"; done
+    "$tools/xclose" "$window" || fail "could not send the close request"
+    expect_exit 0
+    [[ ! -e $save_file.damaged ]] || fail "the save file was set aside"
     ;;
 *)
     fail "unknown case $case_name"

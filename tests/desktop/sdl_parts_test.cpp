@@ -100,6 +100,25 @@ TEST(ChooseWindowScale, TheRememberedScaleWhileItFitsTheDisplay) {
     }
 }
 
+TEST(WindowStart, CentredOnTheUsableAreaAndNeverBeforeItsStart) {
+    struct Case {
+        int32_t start, length, window, expected;
+    };
+    const Case cases[] = {
+        {0, 1024, 480, 272},   // centred
+        {0, 768, 640, 64},
+        {24, 744, 640, 76},    // a panel above: centred in what is left
+        {0, 240, 320, 0},      // too small: at the start, not at -40
+        {30, 210, 320, 30},    // too small, below a panel: under the panel
+        {0, 320, 320, 0},      // just fits
+        {1920, 1080, 1280, 1920},  // a second display's area: too small, at its start
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WindowStart(c.start, c.length, c.window), c.expected)
+            << c.window << " in " << c.length << " from " << c.start;
+    }
+}
+
 struct PointCase {
     int32_t x, y;
     bool inside;

@@ -34,6 +34,11 @@ start_x
 start_korvane
 await_window
 await_pixel 0 92 000000
+# The running copy saves the game it dealt as soon as it waits for the player; from then on
+# nothing it is not asked to do changes the file.
+await 10 "the running copy to save its game" eval '[[ $(save_word 12016) == 1 ]]'
+touch -d '2001-02-03 04:05:06' "$save_file"
+cp -p "$save_file" "$work/before.dat"
 
 # Another window over the game's, holding the focus.
 eval "$(xdotool getwindowgeometry --shell "$window")"

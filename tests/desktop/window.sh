@@ -13,6 +13,10 @@
 #              that fits, centred on black; F11 again brings the window back as it was
 #   remembered the next start opens at the scale and in the fullscreen state the last one
 #              ended with; a damaged settings file means the defaults
+#   refused    with no window manager to carry F11 out, F11 changes nothing: the window
+#              keeps its size and its whole picture, and is remembered as it was shown
+#   small      on a 320 x 240 display, too small for the window, it starts at the top and
+#              is not pushed off the screen
 set -euo pipefail
 
 case_name=$1
@@ -30,6 +34,7 @@ fi
 
 case $case_name in
 large) start_x 2560x1600 ;;
+small) start_x 320x240 ;;
 remembered) start_x 2560x1600 && start_wm ;;
 fullscreen) start_x && start_wm ;;
 *) start_x ;;
@@ -191,6 +196,39 @@ remembered)
     "$tools/xclose" "$window" || fail "could not send the close request"
     expect_exit 0
     expect_settings "scale=4" "fullscreen=0"
+    ;;
+refused)
+    expect_size 480 640
+    await_pixel 0 92 000000
+    xdotool windowfocus --sync "$window"
+    xdotool key F11
+    # F1 after it: once the help is asked for, F11 has been handled.
+    xdotool key F1
+    await 10 "the help document to be opened" test -s "$opened"
+    expect_size 480 640
+    expect_screen_at 0 0 2
+    shoot refused_fullscreen
+    xdotool key F11 F11 F1
+    await 10 "the help document to be opened again" eval '[[ $(wc -l <"$opened") -eq 2 ]]'
+    expect_size 480 640
+    expect_screen_at 0 0 2
+    "$tools/xclose" "$window" || fail "could not send the close request"
+    expect_exit 0
+    expect_settings "scale=2" "fullscreen=0"
+    ;;
+small)
+    expect_size 240 320
+    eval "$(xwininfo -id "$window" | awk -F: '/Absolute upper-left X/ { gsub(/ /, "", $2); print "X=" $2 }
+                                               /Absolute upper-left Y/ { gsub(/ /, "", $2); print "Y=" $2 }')"
+    [[ $X == 40 && $Y == 0 ]] || fail "the window is at $X,$Y, expected 40,0"
+    # At scale 1, its top on the screen (the rest is below the screen, and unreadable): the
+    # command bar and the separator under the info line.
+    await_pixel 0 46 000000
+    for point in "0 0 c0c0c0" "239 0 c0c0c0" "239 46 000000" "239 45 ffffff" "239 47 ffffff"; do
+        expect_pixel $point
+    done
+    "$tools/xclose" "$window" || fail "could not send the close request"
+    expect_exit 0
     ;;
 *)
     fail "unknown case $case_name"

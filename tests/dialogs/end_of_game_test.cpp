@@ -2,6 +2,7 @@
 // statistics, the closing report and the score dialogs, answered as a player would.
 #include "storage/storage.h"
 #include "tests/dialogs/korvane_fixture.h"
+#include "tests/support/full_repaint.h"
 
 #include <map>
 #include <string>
@@ -36,6 +37,14 @@ protected:
             for (int32_t id : {1002, 1003, 1004, 1005, 1006, 1082, 1083, 1084}) figures[id] = ControlText(id);
         });
         headless::TapCaptionClose();
+    }
+
+    // A game with a move left and its group of C's highlighted, as a tap leaves it.
+    static void SetGameWithTheCsHighlighted(int32_t score) {
+        SetGame(kMovesLeft, score);
+        selectionActive = 1;
+        selectionCount = 2;
+        selectionPoints = 2;
     }
 
     // Ends the game and reads and closes the score dialog.
@@ -159,10 +168,7 @@ TEST_F(EndOfGameTest, ConfirmationIsAskedOnlyWithMovesLeftAndTheSettingOn) {
 
 TEST_F(EndOfGameTest, AnsweringNoLeavesTheGameExactlyAsItWas) {
     preferences.confirmEndGame = 1;
-    SetGame(kMovesLeft, 123);
-    selectionActive = 1;
-    selectionCount = 2;
-    selectionPoints = 2;
+    SetGameWithTheCsHighlighted(123);
     undoAvailable = 1;
     undoScore = 99;
     const SavedRecords before = SavedRecords::Now();
@@ -256,6 +262,69 @@ TEST_F(EndOfGameTest, ANewHighScoreOnlyWhenStrictlyGreaterAndCounted) {
         EXPECT_EQ(headless::Sounds(),
                   std::vector<std::u16string>{c.newHigh ? u"kvrn_highscore.wav" : u"kvrn_end.wav"});
     }
+}
+
+// The bonus is part of the final score the high score is measured against.
+TEST_F(EndOfGameTest, TheBonusCountsTowardTheHighScore) {
+    struct Case {
+        int32_t score;  // before the bonus of 20 (four bubbles left)
+        bool newHigh;   // against a high score of 300
+    };
+    for (const Case& c : {Case{290, true}, Case{280, false}}) {
+        SCOPED_TRACE(c.score);
+        statsTable.entries[0] = {1, 300, 300, 0, {}};
+        SetGame(Left(4), c.score);
+        EndAndClose();
+        EXPECT_EQ(Score(), c.score + 20);
+        EXPECT_EQ(Status(0), c.newHigh ? u"New High Score!" : u"Game Over!");
+        EXPECT_EQ(statsTable.entries[0].highScore, c.newHigh ? static_cast<uint32_t>(c.score + 20) : 300u);
+    }
+}
+
+// Once no move is left, any tap on the board ends the game, whatever the tap did: not only
+// the pop that left no move.
+TEST_F(EndOfGameTest, EveryTapOnTheBoardEndsAGameWithNoMoveLeft) {
+    struct Case {
+        const char* what;
+        int32_t column, row;
+    };
+    const Case cases[] = {
+        {"a lone bubble", 0, 10},
+        {"an empty cell", 5, 2},
+        {"a cell beyond the storage", 40, 40},
+    };
+    statsTable.entries[0].highScore = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetGame(Left(6), 300);
+        caption.clear();
+        ReadAndCloseTheScoreDialog();
+        TapCell(c.column, c.row);
+        EXPECT_EQ(caption, u"Your Score");
+        EXPECT_EQ(playRecord.inGame, 0);
+    }
+}
+
+// Ending a game drops its highlight: nothing marked, nothing counted, no outline painted.
+TEST_F(EndOfGameTest, EndingTheGameDropsTheHighlight) {
+    preferences.confirmEndGame = 0;
+    SetGameWithTheCsHighlighted(300);
+    EndAndClose();
+    EXPECT_EQ(selectionActive, 0);
+    EXPECT_EQ(selectionCount, 0);
+    EXPECT_EQ(selectionPoints, 0);
+    for (const Cell& cell : board.cells) EXPECT_EQ(cell.marked, 0);
+}
+
+// New Game in the score dialog repaints the whole window, not only what the dialog covered:
+// the new board everywhere.
+TEST_F(EndOfGameTest, NewGameInTheScoreDialogRepaintsTheWholeBoard) {
+    SetGame(Left(6), 300);
+    headless::TapControl(1001);
+    Command(IDM_END_GAME);
+    ASSERT_EQ(playRecord.inGame, 1);
+    Settle();
+    EXPECT_EQ(testing_support::DifferenceFromFullRepaint(), "");
 }
 
 TEST_F(EndOfGameTest, GameOverPausesBeforeItsSoundAndTheDialogComesLast) {

@@ -168,6 +168,36 @@ TEST_F(SettlingTest, RowSlidesLeaveTheBoardAtRest) {
                               }));
 }
 
+// While a bubble moves, the screen can be shown (and the program can end) between the two
+// cells' drawings: by then the records have the bubble in its new cell only.
+TEST_F(SettlingTest, AtEveryDrawingOfAMoveTheRecordsHoldEachBubbleOnce) {
+    gameRecord.style = STYLE_SHIFTER;
+    SetBoard({
+        "A.....B....",
+        "C.d..EA...B",
+        "CADB.EADB.C",
+    });
+    WithDc([](plat::HDC hdc) { RemoveMarked(hdc); });
+    const auto bubbles = [] {
+        int32_t count = 0;
+        for (int32_t i = 0; i < UsedColumns(); ++i) {
+            for (int32_t j = 0; j < UsedRows(); ++j) count += CellAt(i, j).occupied;
+        }
+        return count;
+    };
+    const int32_t before = bubbles();
+    int32_t drawings = 0;
+    plat::headless::OnEachTrace([&](const plat::TraceEvent& event) {
+        if (event.kind != plat::TraceEvent::Kind::BitBlt) return;
+        ++drawings;
+        EXPECT_EQ(bubbles(), before) << "at drawing " << drawings;
+    });
+    Settle();
+    plat::headless::OnEachTrace(nullptr);
+    EXPECT_GT(drawings, 20);
+    EXPECT_EQ(bubbles(), before);
+}
+
 // ---------------------------------------------------------------------------------------
 // Reserve feeds
 

@@ -38,6 +38,28 @@ TEST_F(TapTest, TheColumnIsTheDistanceFromTheBoardsEdgeDividedTowardZero) {
     }
 }
 
+// The board's top edge is y 49: the row is counted from there, and nothing above it is a tap
+// on the board.
+TEST_F(TapTest, TheRowIsTheDistanceFromTheBoardsTopEdgeAtY49) {
+    struct Case {
+        int32_t y;
+        Picture marked;
+    };
+    const Case cases[] = {
+        {48, {"AA", "BB"}},
+        {49, {"aa", "BB"}},
+        {68, {"aa", "BB"}},
+        {69, {"AA", "bb"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("y " + std::to_string(c.y));
+        SetBoard({"AA", "BB"});
+        ClearSelection();
+        TapAt(15, c.y);
+        EXPECT_EQ(BoardPicture(), c.marked);
+    }
+}
+
 TEST_F(TapTest, ATapOnABubbleOutsideTheHighlightOnlyDropsIt) {
     SetBoard({"AAB", "CDB"});
     TapCell(0, 0);

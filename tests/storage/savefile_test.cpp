@@ -3,11 +3,14 @@
 #include "storage/storage.h"
 
 #include "data_folder.h"
+#include "engine/engine.h"
+#include "tests/support/game_window.h"
 #include "tests/support/record_image.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -381,6 +384,67 @@ TEST_F(SaveFileTest, SoundFileWithFlagsOutsideZeroAndOneLoadsAsRead) {
 }
 
 // ---------------------------------------------------------------------------------------
+// A game in progress stands as a pop leaves it in its style; a board caught part way
+// through settling (bubbles over holes, rows not yet slid, columns not yet closed up or
+// refilled) is damaged. Boards as pictures along the bottom rows (SetElevenByElevenBoard).
+
+TEST_F(SaveFileTest, AGameInProgressLoadsOnlyWithItsBoardAtRestForItsStyle) {
+    struct Case {
+        const char* what;
+        int32_t style;
+        std::vector<std::string> rows;
+        bool atRest;
+        int32_t inGame = 1;
+        void (*change)() = nullptr;
+    };
+    const std::vector<std::string> kStacks = {"......A....", "......ABCDE"};
+    const std::vector<std::string> kPacked = {"..........A", "......ABCDE"};
+    const std::vector<std::string> kFull = {"..........A", "ABCDEABCDEA"};
+    const Case cases[] = {
+        {"standard, columns stacked and closed up", STYLE_STANDARD, kStacks, true},
+        {"standard, a bubble over a hole", STYLE_STANDARD, {"..........A", "...........", "......ABCDE"}, false},
+        {"standard, an empty column right of a full one", STYLE_STANDARD, {"......AB.CD"}, false},
+        {"standard, empty columns on the right", STYLE_STANDARD, {"ABCDE......"}, false},
+        {"standard, no bubble at all", STYLE_STANDARD, {}, true},
+        {"shifter, rows packed right", STYLE_SHIFTER, kPacked, true},
+        {"shifter, a row not slid", STYLE_SHIFTER, kStacks, false},
+        {"shifter, a bubble over a hole", STYLE_SHIFTER, {"..........A", "...........", "......ABCDE"}, false},
+        {"continuous, every column filled", STYLE_CONTINUOUS, kFull, true},
+        {"continuous, a column not refilled", STYLE_CONTINUOUS, kPacked, false},
+        {"continuous, a reserve column with no bubble", STYLE_CONTINUOUS, kFull, false, 1,
+         [] { for (int32_t& entry : gameRecord.reserve[17]) entry = kEmpty; }},
+        {"continuous, a reserve column with a gap", STYLE_CONTINUOUS, kFull, false, 1,
+         [] { gameRecord.reserve[3][0] = 1; gameRecord.reserve[3][1] = kEmpty; gameRecord.reserve[3][2] = 2; }},
+        {"megashift, packed and filled", STYLE_MEGASHIFT, kFull, true},
+        {"megashift, a row not slid", STYLE_MEGASHIFT, {"A..........", "ABCDEABCDEA"}, false},
+        {"no game in progress: a finished board is never played on", STYLE_SHIFTER,
+         {"..........A", "...........", "A.........E"}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder_);
+        ResetAllRecords();
+        LoadGameFile();
+        preferences.preferredStyle = c.style;
+        StartNewGame();
+        testing_support::SetElevenByElevenBoard(c.rows);
+        playRecord.inGame = c.inGame;
+        if (c.change != nullptr) c.change();
+        SaveGameFile();
+        const Bytes file = ReadFile("korvane.dat");
+
+        ResetAllRecords();
+        plat::headless::ClearLog();
+        LoadGameFile();
+        EXPECT_EQ(Exists("korvane.dat.damaged"), !c.atRest);
+        EXPECT_EQ(playRecord.inGame, c.atRest ? c.inGame : 0);
+        if (c.atRest) {
+            EXPECT_EQ(RecordImage(), file);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
 // Setting a file aside: renamed, never copied, never over a file kept earlier; and when it
 // cannot be done, the file is left as it is for good.
 
@@ -426,22 +490,57 @@ TEST_F(SaveFileTest, LargeFileIsSetAsideByRenamingItNotByCopying) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"korvane.dat.damaged"});
 }
 
+TEST_F(SaveFileTest, OnceEveryNameIsTakenTheOldestCopyMakesRoom) {
+    // Each copy written a day after the one before, but numbered out of that order: .37 is
+    // the oldest, .12 the next.
+    const auto day = [](int number) { return number == 37 ? 0 : number == 12 ? 1 : 2 + number; };
+    for (int i = 0; i <= 99; ++i) {
+        const std::string name = i == 0 ? "korvane.dat.damaged" : "korvane.dat.damaged." + std::to_string(i);
+        WriteFile(name, {static_cast<uint8_t>(i)});
+        const timespec times[2] = {{0, UTIME_OMIT}, {1000000000 + 86400 * day(i), 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, PathOf(name).c_str(), times, 0), 0);
+    }
+    for (const char* oldest : {"korvane.dat.damaged.37", "korvane.dat.damaged.12"}) {
+        Bytes file = DamagedFile();
+        file.push_back(0xEE);  // tells it from the copies
+        WriteFile("korvane.dat", file);
+        plat::headless::ClearLog();
+
+        LoadGameFile();
+        EXPECT_EQ(plat::headless::Reports(),
+                  std::vector<std::string>{std::string("the save file is damaged; it is kept as ") + oldest +
+                                           ", in place of the oldest copy kept before"});
+        EXPECT_EQ(ReadFile(oldest), file);
+        SaveGameFile();
+        EXPECT_EQ(ReadFile("korvane.dat"), FirstRunFileWithStatsOf(DamagedFile())) << "the game is saved again";
+        EXPECT_EQ(FolderEntries().size(), 101u);
+    }
+    EXPECT_EQ(ReadFile("korvane.dat.damaged.13"), Bytes{13}) << "a younger copy stays";
+}
+
 TEST_F(SaveFileTest, FileThatCannotBeSetAsideIsNeverSavedOver) {
-    WriteFile("korvane.dat.damaged", {0});
-    for (int i = 1; i <= 99; ++i) WriteFile("korvane.dat.damaged." + std::to_string(i), {0});
+    // Every name taken by a folder, which no copy making room may remove.
+    std::filesystem::create_directories(PathOf("korvane.dat.damaged"));
+    for (int i = 1; i <= 99; ++i) std::filesystem::create_directories(PathOf("korvane.dat.damaged." + std::to_string(i)));
     const Bytes file = DamagedFile();
     WriteFile("korvane.dat", file);
 
     LoadGameFile();
     EXPECT_EQ(preferences.playSounds, 1);  // a first run all the same
     SaveGameFile();
+    preferences.playSounds = 0;
+    KeepRecordsAtRest();
+    WriteRecordsKeptAtRest();
+    preferences.playSounds = 1;
+    KeepRecordsAtRest();
     SaveGameFileBeforeAbruptEnd();
     EXPECT_EQ(ReadFile("korvane.dat"), file);
     EXPECT_EQ(FolderEntries().size(), 101u);
     EXPECT_EQ(plat::headless::Reports(),
               (std::vector<std::string>{
                   "the save file is damaged and cannot be set aside; this run leaves it as it is",
-                  "the game is not saved: the save file that could not be set aside stays as it is"}));
+                  "the game is not saved: the save file that could not be set aside stays as it is"}))
+        << "said once a run";
 
     // The next run that can set it aside does, and saves again.
     std::filesystem::remove(PathOf("korvane.dat.damaged.50"));
@@ -559,8 +658,41 @@ TEST_F(SaveFileTest, SavingKeepsTheFilesPermissions) {
     EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
-// The emergency save writes the records only between a load and the save at exit.
-TEST_F(SaveFileTest, AbruptEndSavesOnlyRecordsLoadedAndNotYetSaved) {
+// ---------------------------------------------------------------------------------------
+// Saving while the program runs: the records are noted whenever they are at rest, written
+// when they changed; an emergency writes what was last at rest, never the records of the
+// moment.
+
+TEST_F(SaveFileTest, WhatIsKeptAtRestIsWrittenOnceAndOnlyWhenItChanged) {
+    WriteFile("korvane.dat", PatternFile());
+    LoadGameFile();
+    WriteRecordsKeptAtRest();  // the first time: whatever the file held, now as it is saved
+    Bytes saved = ReadFile("korvane.dat");
+    std::filesystem::remove(PathOf("korvane.dat"));
+
+    KeepRecordsAtRest();
+    WriteRecordsKeptAtRest();
+    EXPECT_FALSE(Exists("korvane.dat")) << "nothing changed";
+
+    gameRecord.scores[7] = 4321;
+    WriteRecordsKeptAtRest();
+    EXPECT_FALSE(Exists("korvane.dat")) << "changed, but not yet kept: no move is known to be over";
+    KeepRecordsAtRest();
+    EXPECT_FALSE(Exists("korvane.dat")) << "kept, not written";
+    gameRecord.scores[7] = 5555;  // the next move under way
+    WriteRecordsKeptAtRest();
+    PutWordAt(saved, kGame + 20 + 4 * 7, 4321);
+    EXPECT_EQ(ReadFile("korvane.dat"), saved);
+    std::filesystem::remove(PathOf("korvane.dat"));
+    WriteRecordsKeptAtRest();
+    EXPECT_FALSE(Exists("korvane.dat")) << "written once";
+
+    SaveGameFile();
+    PutWordAt(saved, kGame + 20 + 4 * 7, 5555);
+    EXPECT_EQ(ReadFile("korvane.dat"), saved) << "at exit the records are written as they are";
+}
+
+TEST_F(SaveFileTest, AbruptEndWritesTheRecordsAsLastAtRestAndOnlyOnce) {
     SaveGameFile();  // as if this run had ended normally
     std::filesystem::remove(PathOf("korvane.dat"));
     SaveGameFileBeforeAbruptEnd();
@@ -568,9 +700,16 @@ TEST_F(SaveFileTest, AbruptEndSavesOnlyRecordsLoadedAndNotYetSaved) {
 
     WriteFile("korvane.dat", PatternFile());
     LoadGameFile();
-    gameRecord.scores[0] = 4321;
+    std::filesystem::remove(PathOf("korvane.dat"));
+    gameRecord.scores[7] = 4321;  // a move under way
     SaveGameFileBeforeAbruptEnd();
-    EXPECT_EQ(WordAt(ReadFile("korvane.dat"), kGame + 20), 4321u);
+    EXPECT_EQ(WordAt(ReadFile("korvane.dat"), kGame + 20 + 4 * 7), WordAt(PatternFile(), kGame + 20 + 4 * 7))
+        << "the records as loaded, not as they are in the middle of the move";
+
+    KeepRecordsAtRest();  // the move is done
+    gameRecord.scores[7] = 5555;  // and the next under way
+    SaveGameFileBeforeAbruptEnd();
+    EXPECT_EQ(WordAt(ReadFile("korvane.dat"), kGame + 20 + 4 * 7), 4321u);
 
     std::filesystem::remove(PathOf("korvane.dat"));
     SaveGameFileBeforeAbruptEnd();  // once is enough
@@ -669,6 +808,50 @@ INSTANTIATE_TEST_SUITE_P(EachFault, SaveFaultTest, ::testing::ValuesIn(kSaveFaul
                          [](const ::testing::TestParamInfo<SaveFault>& param) {
                              return std::string(param.param.name);
                          });
+
+// The game saves at every move: a folder that stays read-only is told of once, not at every
+// save; after a save that goes through, a new failure is told again.
+TEST_F(SaveFileTest, AFailureThatLastsIsToldOnceWhileItLasts) {
+    WriteFile("korvane.dat", FirstRunFile());
+    LoadGameFile();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool root = geteuid() == 0;
+        if (root && !(MakePrivateMounts() && mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) == 0)) {
+            _exit(kChildSkipped);
+        }
+        const auto readOnly = [&](bool on) {
+            if (!root) return chmod(folder_.c_str(), on ? 0500 : 0700) == 0;
+            const unsigned long flags = MS_REMOUNT | MS_BIND | (on ? MS_RDONLY : 0);
+            return mount(nullptr, folder_.c_str(), nullptr, flags, nullptr) == 0;
+        };
+        const auto move = [](int32_t score) {
+            gameRecord.scores[0] = score;
+            KeepRecordsAtRest();
+            WriteRecordsKeptAtRest();
+        };
+        if (!readOnly(true)) _exit(kChildSkipped);
+        move(1);
+        move(2);
+        move(3);
+        const bool toldOnce = plat::headless::Reports().size() == 1;
+        if (!readOnly(false)) _exit(kChildSkipped);
+        move(4);
+        const bool saved = WordAt(ReadFile("korvane.dat"), kGame + 20) == 4;
+        if (!readOnly(true)) _exit(kChildSkipped);
+        move(5);
+        const bool toldAgain = plat::headless::Reports().size() == 2;
+        _exit((toldOnce ? 0 : 1) | (saved ? 0 : 2) | (toldAgain ? 0 : 4));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == kChildSkipped) GTEST_SKIP() << "cannot make the folder read-only here";
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "not told exactly once while the folder was read-only";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "not saved once the folder could be written";
+    EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "not told again after a save went through";
+}
 
 }  // namespace
 }  // namespace korvane

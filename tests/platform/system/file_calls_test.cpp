@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numeric>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -272,6 +275,35 @@ TEST_F(DataFolderLockTest, SomethingElseInTheLocksPlaceMakesItUnavailable) {
     std::string why;
     EXPECT_EQ(plat::LockDataFolder(&why), plat::FolderLock::Unavailable);
     EXPECT_EQ(why, PathOf(".korvane.lock") + ": not a regular file");
+}
+
+// A folder the lock file cannot be made in (read-only) says why, not that the file it
+// then tried to open is missing. In a child: it makes the folder read-only for itself (a
+// private read-only mount when it runs as root, whom permissions do not stop).
+TEST_F(DataFolderLockTest, AFolderTheLockCannotBeMadeInSaysWhy) {
+    std::filesystem::create_directories(folder_);
+    constexpr int kSkipped = 77;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool root = geteuid() == 0;
+        const bool readOnly =
+            !root ? chmod(folder_.c_str(), 0500) == 0
+                  : unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                        mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                        mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        if (!readOnly) _exit(kSkipped);
+        std::string why;
+        const bool unavailable = plat::LockDataFolder(&why) == plat::FolderLock::Unavailable;
+        const std::string expected = PathOf(".korvane.lock") + ": " + std::strerror(root ? EROFS : EACCES);
+        if (why != expected) std::fprintf(stderr, "said: %s\n", why.c_str());
+        _exit(unavailable && why == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kSkipped) GTEST_SKIP() << "cannot make the folder read-only here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the reason given is not the folder's";
 }
 
 TEST_F(DataFolderLockTest, TakingItRemovesTemporaryFilesLeftByACutShortSave) {
