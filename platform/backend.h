@@ -166,8 +166,9 @@ void RunEmergencySave();
 // save writes), `write` writes the save file if what was kept has not been written yet. A
 // back end calls SaveAtRest(false) as WaitForInput begins, and SaveAtRest(true) once no
 // input it has yet to hand on is left (that input goes first). `write` reads none of the
-// program's records: it may run on a thread of the back end's own.
-void SetRestingSave(void (*keep)(), void (*write)());
-void SaveAtRest(bool writeFile);
+// program's records: it may run on a thread of the back end's own. SaveAtRest(true) is true
+// when it wrote the save file (the page then copies it into the browser's storage).
+void SetRestingSave(void (*keep)(), bool (*write)());
+bool SaveAtRest(bool writeFile);
 
 }  // namespace plat

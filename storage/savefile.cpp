@@ -493,13 +493,14 @@ void NoteRecordsAtRest() {
     writeDue = true;
 }
 
-// Writes the state at rest (unless `always`, only when not written yet); the caller holds
-// writeLock. A file that could not be set aside is never written over (said once a run).
-void WriteAtRest(bool always) {
+// Writes the state at rest (unless `always`, only when not written yet); true when the file
+// now holds it. The caller holds writeLock. A file that could not be set aside is never
+// written over (said once a run).
+bool WriteAtRest(bool always) {
     FileImage image;
     {
         const std::lock_guard<std::mutex> hold(atRestLock);
-        if (!always && !writeDue) return;
+        if (!always && !writeDue) return false;
         writeDue = false;
         image = atRest;
     }
@@ -508,18 +509,18 @@ void WriteAtRest(bool always) {
             plat::OutputDebugStringW(u"the game is not saved: the save file that could not be set aside stays as it is");
         }
         heldReported = true;
-        return;
+        return false;
     }
     HANDLE file = plat::CreateFileW(kSavePath, plat::GENERIC_WRITE, 0, nullptr, plat::CREATE_ALWAYS,
                                     plat::FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == plat::INVALID_HANDLE_VALUE) return;
+    if (file == plat::INVALID_HANDLE_VALUE) return false;
     // One write per record; the file calls put the new file in place only if all of them
     // went through in full.
     for (RecordPlace place : kRecordPlaces) {
         DWORD written = 0;
         plat::WriteFile(file, image.data() + place.offset, place.length, &written, nullptr);
     }
-    plat::CloseHandle(file);
+    return plat::CloseHandle(file) != 0;
 }
 
 }  // namespace
@@ -546,9 +547,9 @@ void KeepRecordsAtRest() {
     NoteRecordsAtRest();
 }
 
-void WriteRecordsKeptAtRest() {
+bool WriteRecordsKeptAtRest() {
     const std::lock_guard<std::mutex> writing(writeLock);
-    WriteAtRest(false);
+    return WriteAtRest(false);
 }
 
 void SaveGameFileBeforeAbruptEnd() {

@@ -16,10 +16,11 @@ void SaveGameFile();
 // While the program runs, the game is saved whenever it waits for the player, when no move,
 // deal or command is half done and the records are at rest:
 // KeepRecordsAtRest takes note of the records as they are (in memory only, cheap);
-// WriteRecordsKeptAtRest writes the file if what was last kept has not been written yet. It
-// reads no record, so it may run on a thread of its own while the program goes on.
+// WriteRecordsKeptAtRest writes the file if what was last kept has not been written yet,
+// true when it did. It reads no record, so it may run on a thread of its own while the
+// program goes on.
 void KeepRecordsAtRest();
-void WriteRecordsKeptAtRest();
+bool WriteRecordsKeptAtRest();
 // For a program that must end at once, without its normal shutdown (the display went, in
 // the middle of a pop perhaps): writes the records as they last were kept at rest, if that
 // has not been written yet, and only records LoadGameFile filled; never the records of the

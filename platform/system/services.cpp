@@ -14,7 +14,7 @@ namespace {
 Backend* backend = nullptr;
 void (*emergencySave)() = nullptr;
 void (*keepAtRest)() = nullptr;
-void (*writeAtRest)() = nullptr;
+bool (*writeAtRest)() = nullptr;
 
 // The program's one generator: a 64-bit linear congruential step, the top 31 bits returned,
 // so every machine deals the same boards from the same seed.
@@ -187,14 +187,17 @@ void RunEmergencySave() {
     if (emergencySave != nullptr) emergencySave();
 }
 
-void SetRestingSave(void (*keep)(), void (*write)()) {
+void SetRestingSave(void (*keep)(), bool (*write)()) {
     keepAtRest = keep;
     writeAtRest = write;
 }
 
-void SaveAtRest(bool writeFile) {
-    void (*routine)() = writeFile ? writeAtRest : keepAtRest;
-    if (routine != nullptr) routine();
+bool SaveAtRest(bool writeFile) {
+    if (!writeFile) {
+        if (keepAtRest != nullptr) keepAtRest();
+        return false;
+    }
+    return writeAtRest != nullptr && writeAtRest();
 }
 
 }  // namespace plat

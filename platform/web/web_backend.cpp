@@ -118,11 +118,6 @@ EM_JS(void, korvane_ended, (), {
 });
 // clang-format on
 
-bool (*saveRoutine)() = nullptr;
-// Something may have changed since the last save (and before the first wait, the save
-// has never been written by this run).
-bool saveDue = true;
-
 Placement place = shared::PlaceScreen(kScreenWidth, kScreenHeight);
 
 std::array<uint32_t, kScreenWidth * kScreenHeight> canvasPixels;
@@ -148,30 +143,25 @@ void StartRest(int32_t x, int32_t y) {
     rest_timer::Start(onScreen, deviceX, deviceY, Now());
 }
 
-// Hands one event to the window system; true when it became input. *changes is set when
-// it may have changed the records (anything but a bare move of the pointer).
-bool Deliver(const HostEvent& event, bool* changes) {
+// Hands one event to the window system; true when it became input.
+bool Deliver(const HostEvent& event) {
     switch (event.kind) {
     case kPointerDown:
         StartRest(event.x, event.y);  // tap and hold
-        *changes = pen::Down(place, event.x, event.y);
-        return *changes;
+        return pen::Down(place, event.x, event.y);
     case kPointerMove:
         StartRest(event.x, event.y);
         return event.value != 0 && pen::Move(place, event.x, event.y);
     case kPointerUp:
         rest_timer::Cancel();
-        *changes = pen::Up(place, event.x, event.y);
-        return *changes;
+        return pen::Up(place, event.x, event.y);
     case kPointerCancel:
         rest_timer::Cancel();
-        *changes = pen::Lift();
-        return *changes;
+        return pen::Lift();
     case kKey:
         rest_timer::Cancel();
-        *changes = shared::keys::Deliver(static_cast<UINT>(event.value),
-                                         static_cast<uint32_t>(event.x), event.y != 0);
-        return *changes;
+        return shared::keys::Deliver(static_cast<UINT>(event.value), static_cast<uint32_t>(event.x),
+                                     event.y != 0);
     case kViewport:
         Place(event);
         return false;
@@ -179,7 +169,7 @@ bool Deliver(const HostEvent& event, bool* changes) {
         if (event.value == 0) {
             // The button's release may go elsewhere now.
             rest_timer::Cancel();
-            *changes = pen::Lift();
+            pen::Lift();
         }
         input::Activate(event.value != 0);
         return true;
@@ -195,18 +185,8 @@ bool Deliver(const HostEvent& event, bool* changes) {
 bool DeliverQueued() {
     bool delivered = false;
     HostEvent event{};
-    while (korvane_take_event(&event) != 0) {
-        bool changes = false;
-        delivered = Deliver(event, &changes) || delivered;
-        saveDue = saveDue || changes;
-    }
+    while (korvane_take_event(&event) != 0) delivered = Deliver(event) || delivered;
     return delivered;
-}
-
-void SaveIfDue() {
-    if (!saveDue) return;
-    saveDue = false;
-    if (saveRoutine != nullptr && saveRoutine()) korvane_persist(DataFolder());
 }
 
 class WebBackend final : public Backend {
@@ -223,11 +203,13 @@ public:
     }
 
     void WaitForInput() override {
+        // The records are at rest while the program waits: they are kept now, and written,
+        // and then copied into the browser's storage, once no input the page queued while
+        // the program was busy is left to take (that input goes first).
+        SaveAtRest(false);
         for (;;) {
-            // Input that came while the program was busy is taken first; what it changed is
-            // saved before the next wait.
             if (DeliverQueued()) return;
-            SaveIfDue();
+            if (SaveAtRest(true)) korvane_persist(DataFolder());
             if (rest_timer::ReportIfDue(Now())) return;  // a tooltip may have come up
             const int64_t remaining = rest_timer::Remaining(Now());
             korvane_wait(static_cast<int32_t>(remaining < 0 ? -1 : remaining));
@@ -270,8 +252,6 @@ WebBackend backend;
 
 }  // namespace
 
-void SetSaveRoutine(bool (*routine)()) { saveRoutine = routine; }
-
 void Start(const char* saveFileName, uint32_t saveFileSize) {
     // The device folder "\Windows\" is /data/korvane in the page's memory; the page keeps
     // its files in the browser's storage and puts them back here before the game reads them.
@@ -290,7 +270,6 @@ void Start(const char* saveFileName, uint32_t saveFileSize) {
     korvane_viewport(&viewport);
     Place(viewport);
     pen::Reset();
-    saveDue = true;
     SetBackend(&backend);
 }
 
