@@ -239,6 +239,7 @@ public:
         if (!shown) {
             // Shown with the first picture (the window as the program first brings it up to
             // date), so the desktop never sees an empty window.
+            MapWindowSurely(window);
             SDL_ShowWindow(window);
             shown = true;
         }

@@ -17,6 +17,8 @@
 #              keeps its size and its whole picture, and is remembered as it was shown
 #   small      on a 320 x 240 display, too small for the window, it starts at the top and
 #              is not pushed off the screen
+#   lost_map   a window manager that drops the first request to show the window (as one
+#              still starting up can) gets asked again: the window shows, the program plays
 set -euo pipefail
 
 case_name=$1
@@ -37,6 +39,12 @@ large) start_x 2560x1600 ;;
 small) start_x 320x240 ;;
 remembered) start_x 2560x1600 && start_wm ;;
 fullscreen) start_x && start_wm ;;
+lost_map)
+    start_x
+    coproc dropmap { "$tools/xdropmap"; }
+    wm_pid=$dropmap_PID
+    read -r -t 20 ready <&"${dropmap[0]}" && [[ $ready == ready ]] || fail "xdropmap did not start"
+    ;;
 *) start_x ;;
 esac
 start_korvane
@@ -227,6 +235,14 @@ small)
     for point in "0 0 c0c0c0" "239 0 c0c0c0" "239 46 000000" "239 45 ffffff" "239 47 ffffff"; do
         expect_pixel $point
     done
+    "$tools/xclose" "$window" || fail "could not send the close request"
+    expect_exit 0
+    ;;
+lost_map)
+    # Shown, drawn, and answering: the close button ends it the normal way.
+    expect_size 480 640
+    await_pixel 0 92 000000
+    expect_screen_at 0 0 2
     "$tools/xclose" "$window" || fail "could not send the close request"
     expect_exit 0
     ;;
