@@ -399,8 +399,8 @@ function siteBuild(dir) {
 // Waits until the page's service worker is active, with every file of the site in its cache,
 // and serves the page.
 async function keptForOffline(page) {
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: TIMEOUT });
+  await page.waitForFunction(async () => navigator.serviceWorker.controller !== null &&
+    (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated', { timeout: TIMEOUT, polling: 50 });
 }
 
 // The SHA-256 of every file `names` as the page gets it now (through its service worker).
@@ -435,9 +435,11 @@ async function workerActive(build) {
   const deadline = Date.now() + TIMEOUT;
   for (;;) {
     for (const target of browser.targets().filter((t) => t.type() === 'service_worker')) {
-      const state = await target.worker()
-        .then((worker) => worker.evaluate(() => [BUILD, self.serviceWorker.state]))
-        .catch(() => null);
+      // A worker the browser has stopped may never answer: it is asked again next time.
+      const state = await Promise.race([
+        target.worker().then((worker) => worker.evaluate(() => [BUILD, self.serviceWorker.state])).catch(() => null),
+        new Promise((resolve) => setTimeout(() => resolve(null), 1000)),
+      ]);
       if (state !== null && state[0] === build && state[1] === 'activated') return;
     }
     if (Date.now() > deadline) throw new Error(`the worker of build ${build} never became active`);
