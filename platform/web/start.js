@@ -24,6 +24,14 @@
       say('Korvane could not be loaded. Reload the page to try again.');
     };
     document.body.appendChild(script);
+    // The program itself is fetched at once, beside its script, not once the script runs: a
+    // round trip less before the first picture on a slow network.
+    const program = document.createElement('link');
+    program.rel = 'preload';
+    program.as = 'fetch';
+    program.crossOrigin = 'anonymous';
+    program.href = 'korvane.wasm';
+    document.head.appendChild(program);
   }
 
   // Held until the game ends (korvane.js tells), or for as long as the page lives.
