@@ -170,6 +170,12 @@ Samples Chime() {
     return Finish(s);
 }
 
+void PutTag(std::vector<uint8_t>& out, const char* tag) {
+    for (; *tag != '\0'; ++tag) {
+        out.push_back(static_cast<uint8_t>(*tag));
+    }
+}
+
 void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int k = 0; k < bytes; ++k) {
         out.push_back(static_cast<uint8_t>(value >> (8 * k)));
@@ -204,9 +210,10 @@ std::vector<int16_t> SoundSamples(const char* name) {
 std::vector<uint8_t> WavFile(const std::vector<int16_t>& samples) {
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::vector<uint8_t> out;
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    out.reserve(44 + dataBytes);
+    PutTag(out, "RIFF");
     PutLe(out, 36 + dataBytes, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(out, "WAVEfmt ");
     PutLe(out, 16, 4);         // fmt chunk size
     PutLe(out, 1, 2);          // PCM
     PutLe(out, 1, 2);          // mono
@@ -214,7 +221,7 @@ std::vector<uint8_t> WavFile(const std::vector<int16_t>& samples) {
     PutLe(out, kRate * 2, 4);  // bytes a second
     PutLe(out, 2, 2);          // bytes a frame
     PutLe(out, 16, 2);         // bits a sample
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutTag(out, "data");
     PutLe(out, dataBytes, 4);
     for (int16_t v : samples) {
         PutLe(out, static_cast<uint16_t>(v), 2);
