@@ -7,12 +7,14 @@
 #include "platform/platform.h"
 #include "platform/web/web_backend.h"
 #include "resources/resources.h"
+#include "resources/sounds.h"
 #include "storage/storage.h"
 
 int main() {
     plat::SetRestingSave(korvane::KeepRecordsAtRest, korvane::WriteRecordsKeptAtRest);
     // storage/savefile.cpp's "\Windows\korvane.dat".
-    plat::web::Start("korvane.dat", korvane::SAVE_FILE_SIZE);
+    plat::web::Start("korvane.dat", korvane::SAVE_FILE_SIZE,
+                     {korvane::kSoundRate, korvane::SoundSamples});
     plat::WCHAR commandLine[] = u"";
     const int32_t exitCode =
         korvane::RunApplication(korvane::ProgramInstance(), nullptr, commandLine, plat::SW_SHOW);

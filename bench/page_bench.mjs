@@ -1,12 +1,14 @@
 // The page's share of bench/run: load to first picture in headless Chromium, Korvane's page
-// against the floor page (bench/web), taking turns, each load in a fresh browser context
-// (an empty cache, an empty storage); and what Korvane's page loads, gzipped.
+// against the floor page (bench/web), taking turns, each first visit in a fresh browser
+// context (an empty cache, an empty storage): on the machine's own loopback, and on a slow
+// phone's network as Chromium emulates it, then a second visit in that context, served by the
+// site's service worker; and what Korvane's page loads, as the server sends it.
 //
 // From the environment: BENCH_MODULES (puppeteer-core, as tests/web installs it),
 // BENCH_SERVE (platform/web/serve.mjs), BENCH_SITE and BENCH_FLOOR_SITE (the two folders),
 // BENCH_SAVE (the save file every Korvane load starts from), BENCH_RUNS, BENCH_OUT (a folder:
-// page.start and pagefloor.start get one figure a run, in ms; page.files one line a file
-// loaded: name, bytes, gzipped bytes).
+// page.start, page.slow, page.second and the same for pagefloor get one figure a run, in ms;
+// page.files one line a file loaded: name, bytes, bytes as sent, gzipped bytes).
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, appendFileSync, mkdirSync } from 'node:fs';
@@ -14,6 +16,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { basename, join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
+import { existsSync } from 'node:fs';
 
 const env = (name) => {
   const value = process.env[name];
@@ -46,9 +49,29 @@ const browser = await puppeteer.launch({
     '--disable-sync', '--no-first-run', '--disable-default-apps', '--disable-extensions'],
 });
 
-// One load: from the start of the navigation to the first contentful paint, which for
-// both pages is their canvas's first picture on the screen. Returns the page as well.
-async function load(target) {
+// A slow phone's network: 1.6 Mbit/s down, 0.75 Mbit/s up, 150 ms round trip.
+const SLOW = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
+
+async function emulateSlowNetwork(page) {
+  const client = await page.createCDPSession();
+  await client.send('Network.enable');
+  await client.send('Network.emulateNetworkConditions', SLOW);
+}
+
+// From the start of the navigation to the first contentful paint, which for both pages is
+// their canvas's first picture on the screen.
+async function firstPicture(page, url) {
+  await page.goto(url);
+  return page.evaluate(() => new Promise((resolve) => {
+    new PerformanceObserver((list) => {
+      const paint = list.getEntriesByName('first-contentful-paint')[0];
+      if (paint) resolve(paint.startTime);
+    }).observe({ type: 'paint', buffered: true });
+  }));
+}
+
+// One first visit in a fresh context, on the slow network if `slow`. Returns the page as well.
+async function load(target, { slow = false } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 480, height: 640, deviceScaleFactor: 1 });
@@ -71,16 +94,23 @@ async function load(target) {
       };
     }), save);
   }
+  if (slow) await emulateSlowNetwork(page);
   const loaded = [];
   page.on('response', (response) => loaded.push(response.url()));
-  await page.goto(target.url);
-  const ms = await page.evaluate(() => new Promise((resolve) => {
-    new PerformanceObserver((list) => {
-      const paint = list.getEntriesByName('first-contentful-paint')[0];
-      if (paint) resolve(paint.startTime);
-    }).observe({ type: 'paint', buffered: true });
-  }));
+  const ms = await firstPicture(page, target.url);
   return { context, page, ms, loaded };
+}
+
+// The second visit, on the slow network: once the first one's service worker keeps the site,
+// the first page goes and a new one opens the site in the same context.
+async function secondVisit(context, page, target) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  await page.close();
+  const again = await context.newPage();
+  await again.setViewport({ width: 480, height: 640, deviceScaleFactor: 1 });
+  await emulateSlowNetwork(again);
+  return firstPicture(again, target.url);
 }
 
 for (let run = 1; run <= runs; ++run) {
@@ -90,20 +120,30 @@ for (let run = 1; run <= runs; ++run) {
     appendFileSync(join(out, `${target.name}.start`), `${ms.toFixed(1)}\n`);
     await context.close();
   }
+  for (const target of order.reverse()) {
+    const { context, page, ms } = await load(target, { slow: true });
+    appendFileSync(join(out, `${target.name}.slow`), `${ms.toFixed(1)}\n`);
+    const second = await secondVisit(context, page, target);
+    appendFileSync(join(out, `${target.name}.second`), `${second.toFixed(1)}\n`);
+    await context.close();
+  }
 }
 
-// Everything the page loads: at start, and what the first tap fetches (the sounds). The
-// help is opened only on request and is left out.
+// Everything the page loads to play: at start, and at the first taps (a pop and its sound).
+// The help is opened only on request and is left out; the service worker's own downloads
+// come after the first picture, from the worker, and are left out too. Each file as the
+// server sends it to Chromium (its brotli copy where it has one), and gzipped, for comparison.
 const { context, page, loaded } = await load(korvane);
-const wavs = () => page.evaluate(() => performance.getEntriesByType('resource').filter((r) => r.name.endsWith('.wav')).length);
 await page.mouse.click(240, 320);
-for (let i = 0; i < 400 && (await wavs()) < 6; ++i) await new Promise((resolve) => setTimeout(resolve, 25));
-await new Promise((resolve) => setTimeout(resolve, 200));
+await page.mouse.click(240, 320);
+await new Promise((resolve) => setTimeout(resolve, 500));
 const files = [...new Set(loaded.map((address) => basename(new URL(address).pathname) || 'index.html'))]
   .filter((name) => name !== 'korvane.htm').sort();
 writeFileSync(join(out, 'page.files'), files.map((name) => {
   const bytes = readFileSync(join(korvane.site, name));
-  return `${name} ${bytes.length} ${gzipSync(bytes, { level: 9 }).length}\n`;
+  const copy = join(korvane.site, `${name}.br`);
+  const sent = existsSync(copy) ? readFileSync(copy).length : bytes.length;
+  return `${name} ${bytes.length} ${sent} ${gzipSync(bytes, { level: 9 }).length}\n`;
 }).join(''));
 await context.close();
 

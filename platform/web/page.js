@@ -12,9 +12,6 @@ var Korvane = (function () {
   const POINTER_DOWN = 1, POINTER_MOVE = 2, POINTER_UP = 3, POINTER_CANCEL = 4, KEY = 5,
     VIEWPORT = 6, FOCUS = 7, POINTER_LEAVE = 8;
 
-  // The program's sound files, on the site beside the page.
-  const soundNames = [@KORVANE_PAGE_SOUNDS@];
-
   const queue = [];
   const keys = new Map();
   let resumeWait = null;  // the program waits for an event
@@ -26,6 +23,7 @@ var Korvane = (function () {
   let hurry = false;
   let penPointer = null;  // the pointer that holds the pen down
   let running = true;  // until the program ends
+  let shown = false;  // the first picture is on the canvas
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const note = document.getElementById('note');
@@ -89,10 +87,20 @@ var Korvane = (function () {
   }
 
   // --- sound: Web Audio, started by the first tap or key -------------------------------
+  // The program makes each sound the first time it plays it (addSound); the page keeps its
+  // samples, and the buffer Web Audio plays them from once the first tap allowed sound.
   let audio = null;
   let playing = null;
-  const sounds = new Map();  // name -> { buffer, missing, wanted }
-  for (const name of soundNames) sounds.set(name, { buffer: null, missing: false, wanted: 0 });
+  const sounds = new Map();  // name -> { samples: Int16Array, rate, buffer }
+
+  function bufferOf(sound) {
+    if (sound.buffer === null) {
+      sound.buffer = audio.createBuffer(1, sound.samples.length, sound.rate);
+      const channel = sound.buffer.getChannelData(0);
+      for (let i = 0; i < sound.samples.length; ++i) channel[i] = sound.samples[i] / 32768;
+    }
+    return sound.buffer;
+  }
 
   function start(buffer) {
     if (playing !== null) {
@@ -110,25 +118,7 @@ var Korvane = (function () {
       return;
     }
     const AudioContext = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContext) return;
-    audio = new AudioContext();
-    sounds.forEach(function (sound, name) {
-      fetch(name)
-        .then(function (response) {
-          if (!response.ok) throw new Error(name + ': ' + response.status);
-          return response.arrayBuffer();
-        })
-        .then(function (bytes) { return audio.decodeAudioData(bytes); })
-        .then(function (buffer) {
-          sound.buffer = buffer;
-          // Asked for while it was still loading: played if that was just now.
-          if (sound.wanted !== 0 && performance.now() - sound.wanted < 250) start(buffer);
-        })
-        .catch(function (e) {
-          sound.missing = true;
-          report('cannot play ' + name + ': ' + e.message);
-        });
-    });
+    if (AudioContext) audio = new AudioContext();
   }
 
   // --- the page's events ---------------------------------------------------------------
@@ -516,6 +506,10 @@ var Korvane = (function () {
       }
       const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
       context.putImageData(new ImageData(pixels, width, height), 0, 0);
+      if (!shown) {
+        shown = true;
+        document.dispatchEvent(new Event('korvane-shown'));
+      }
     },
 
     wait: function (timeout, resume) {
@@ -557,16 +551,19 @@ var Korvane = (function () {
       return 1;
     },
 
+    hasSound: function (name) {
+      return sounds.has(name);
+    },
+
+    addSound: function (name, samples, rate) {
+      sounds.set(name, { samples: samples, rate: rate, buffer: null });
+    },
+
     playSound: function (name) {
       const sound = sounds.get(name);
-      if (sound === undefined || sound.missing) return false;
+      if (sound === undefined) return false;
       // Before the first tap the browser allows no sound: the cue passes unheard.
-      if (audio === null) return true;
-      if (sound.buffer !== null) {
-        start(sound.buffer);
-      } else {
-        sound.wanted = performance.now();
-      }
+      if (audio !== null) start(bufferOf(sound));
       return true;
     },
 

@@ -2,7 +2,10 @@
 //   node serve.mjs SITE_DIR [PORT]     (PORT 8080 by default; 0 picks a free one)
 // Prints "http://127.0.0.1:PORT/" once it listens. Only regular files directly in the folder
 // are served, by plain name and never through a symbolic link, so nothing else on the machine
-// can be reached through it. No request ends it: a target it cannot read gets 400.
+// can be reached through it. No request ends it: a target it cannot read gets 400. A file's
+// precompressed copy beside it (NAME.br, NAME.gz: the build writes them) is sent instead, with
+// its Content-Encoding, to a client whose Accept-Encoding accepts that coding; the copies are
+// never served under their own names.
 import { createServer } from 'node:http';
 import { constants } from 'node:fs';
 import { open, realpath } from 'node:fs/promises';
@@ -17,9 +20,12 @@ const types = {
   '.css': 'text/css; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
-  '.wav': 'audio/wav',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
   '.ico': 'image/vnd.microsoft.icon',
 };
+// The precompressed copies a file may have, the smaller kind first.
+const copies = [['br', '.br'], ['gzip', '.gz']];
 
 // What the browser may do with what it gets: load from this site alone, compile the game's
 // WebAssembly ('wasm-unsafe-eval', without which browsers refuse to compile it; it allows no
@@ -86,6 +92,30 @@ async function readSiteFile(name) {
   }
 }
 
+// Whether an Accept-Encoding header accepts `coding`: named with a q above 0, or not named
+// while "*" is accepted.
+function accepts(header, coding) {
+  let any = false;
+  for (const part of (header ?? '').split(',')) {
+    const [token, ...parameters] = part.split(';').map((item) => item.trim().toLowerCase());
+    const weight = parameters.map((p) => /^q=([0-9.]+)$/.exec(p)).find((m) => m !== null);
+    const accepted = weight === undefined || Number(weight[1]) > 0;
+    if (token === coding) return accepted;
+    if (token === '*') any = accepted;
+  }
+  return any;
+}
+
+// The file's best precompressed copy the request accepts: { coding, body }, or null.
+async function copyFor(request, name) {
+  for (const [coding, suffix] of copies) {
+    if (!accepts(request.headers['accept-encoding'], coding)) continue;
+    const body = await readSiteFile(name + suffix);
+    if (body !== null) return { coding, body };
+  }
+  return null;
+}
+
 async function serve(request, response) {
   if (request.method !== 'GET' && request.method !== 'HEAD') {
     replyText(response, 405, 'Only GET and HEAD.\n', { Allow: 'GET, HEAD' });
@@ -106,11 +136,15 @@ async function serve(request, response) {
     return;
   }
   const styles = type.startsWith('text/html') ? styleHashes(body.toString('utf8')) : [];
+  const copy = await copyFor(request, name);
+  const sent = copy?.body ?? body;
   reply(response, 200, {
     'Content-Type': type,
-    'Content-Length': body.length,
+    'Content-Length': sent.length,
+    ...(copy !== null ? { 'Content-Encoding': copy.coding } : {}),
+    Vary: 'Accept-Encoding',
     'Content-Security-Policy': policy(styles),
-  }, request.method === 'HEAD' ? undefined : body);
+  }, request.method === 'HEAD' ? undefined : sent);
 }
 
 const server = createServer((request, response) => {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace plat::web {
 
@@ -103,6 +104,12 @@ EM_JS(void, korvane_viewport, (HostEvent* event), {
 });
 EM_JS(uint32_t, korvane_random, (), {
     return crypto.getRandomValues(new Uint32Array(1))[0];
+});
+EM_JS(int32_t, korvane_has_sound, (const char* name), {
+    return Korvane.hasSound(UTF8ToString(name)) ? 1 : 0;
+});
+EM_JS(void, korvane_add_sound, (const char* name, const int16_t* samples, int32_t count, int32_t rate), {
+    Korvane.addSound(UTF8ToString(name), HEAP16.slice(samples >> 1, (samples >> 1) + count), rate);
 });
 EM_JS(int32_t, korvane_play_sound, (const char* name), {
     return Korvane.playSound(UTF8ToString(name)) ? 1 : 0;
@@ -228,12 +235,18 @@ public:
 
     uint32_t Random() override { return korvane_random(); }
 
-    // A file of the site's own folder. The name is a plain file name (the system calls give
-    // no other), so a web address reads it as nothing more than a name.
+    // A sound file by name, made the first time it is asked for and kept by the page.
     bool PlaySound(const char16_t* name, bool isDefaultSound) override {
         if (isDefaultSound) name = u"default.wav";
         const std::string file = Narrow(name);
-        return !file.empty() && korvane_play_sound(file.c_str()) != 0;
+        if (file.empty()) return false;
+        if (korvane_has_sound(file.c_str()) == 0) {
+            const std::vector<int16_t> samples = sounds.samples(file.c_str());
+            if (samples.empty()) return false;
+            korvane_add_sound(file.c_str(), samples.data(), static_cast<int32_t>(samples.size()),
+                              sounds.sampleRate);
+        }
+        return korvane_play_sound(file.c_str()) != 0;
     }
 
     bool OpenDocument(const char16_t* name) override {
@@ -246,13 +259,15 @@ public:
     void Trace(const TraceEvent& event) override { pacing::Observe(event, *this); }
 
     void Report(const char* line) override { korvane_report(line); }
+
+    SoundSource sounds{};
 };
 
 WebBackend backend;
 
 }  // namespace
 
-void Start(const char* saveFileName, uint32_t saveFileSize) {
+void Start(const char* saveFileName, uint32_t saveFileSize, SoundSource sounds) {
     // The device folder "\Windows\" is /data/korvane in the page's memory; the page keeps
     // its files in the browser's storage and puts them back here before the game reads them.
     setenv("XDG_DATA_HOME", "/data", 1);
@@ -270,6 +285,7 @@ void Start(const char* saveFileName, uint32_t saveFileSize) {
     korvane_viewport(&viewport);
     Place(viewport);
     pen::Reset();
+    backend.sounds = sounds;
     SetBackend(&backend);
 }
 

@@ -1,4 +1,6 @@
 // The synthesised sound files in the build's data folder, and the generator that makes them.
+#include "resources/sounds.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,6 +81,21 @@ TEST(Sounds, FilesAreShortMonoPcmWithoutClippingOrClicks) {
         EXPECT_LT(peak, 23000);   // ...and well below full scale (about -6 dBFS)
         EXPECT_LT(std::abs(samples.front()), 300);
         EXPECT_LT(std::abs(samples.back()), 300);
+    }
+}
+
+// What the page plays is what the program synthesises: the same samples as the desktop's
+// files, every one of them, and nothing for a name that is no sound.
+TEST(Sounds, SynthesisMakesTheFilesBytes) {
+    ASSERT_EQ(std::size(kSounds), korvane::kSoundFileNames.size());
+    for (const char* name : korvane::kSoundFileNames) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> file = ReadAll(kData / name);
+        ASSERT_FALSE(file.empty());
+        EXPECT_EQ(korvane::WavFile(korvane::SoundSamples(name)), file);
+    }
+    for (const char* name : {"", "kvrn_pop", "KVRN_POP.WAV", "korvane.htm"}) {
+        EXPECT_TRUE(korvane::SoundSamples(name).empty()) << name;
     }
 }
 

@@ -81,3 +81,17 @@ export async function limitStorage(page, bytes) {
     await client.detach();
   };
 }
+
+// Chromium only (the DevTools protocol): why Chromium would not offer to install the page
+// (installabilityErrors, [] when it would), the manifest it found and the errors in it.
+export async function installability(page) {
+  const client = await page.createCDPSession();
+  const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
+  const { url, errors } = await client.send('Page.getAppManifest');
+  await client.detach();
+  return {
+    installabilityErrors: installabilityErrors.map((e) => `${e.errorId} ${JSON.stringify(e.errorArguments)}`),
+    manifestUrl: url,
+    manifestErrors: errors,
+  };
+}

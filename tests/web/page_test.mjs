@@ -5,20 +5,21 @@
 // From the environment: KORVANE_SITE (the page's folder, build-web/site), KORVANE_SERVE
 // (platform/web/serve.mjs), KORVANE_WEB_MODULES (where npm ci put puppeteer-core and pngjs),
 // KORVANE_GOLDEN (tests/web/golden: the headless back end's pictures of the same records,
-// written by tests/app/page_reference_test.cpp), KORVANE_ACTUAL (where a picture that does
-// not match is written). Each run has its own server on a free loopback port and its own
+// written by tests/app/page_reference_test.cpp), KORVANE_SOUNDS (the native build's data
+// folder, with the desktop's sound files), KORVANE_ACTUAL (where a picture that does not
+// match is written). Each run has its own server on a free loopback port and its own
 // browser profiles in a temporary folder, removed at the end. What only the browser itself
 // can do (kill it, measure a heap, block site data, limit storage) is in browser.mjs.
 //
 // Every page of every case must log no console error, throw nothing and breach nothing of
 // the Content-Security-Policy the server sends.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { once } from 'node:events';
-import { heapAfterGC, killBrowser, launchBrowser, limitStorage } from './browser.mjs';
+import { heapAfterGC, installability, killBrowser, launchBrowser, limitStorage } from './browser.mjs';
 
 const env = (name) => {
   const value = process.env[name];
@@ -43,8 +44,9 @@ const BOARD = { left: 9, top: 49, cell: 20, count: 11 };
 const TIMEOUT = 30000;
 
 // --- the server, the browser, the page ----------------------------------------------------
-async function startServer() {
-  const server = spawn(process.execPath, [env('KORVANE_SERVE'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+// serve.mjs on `dir` (the site by default), on `port` (a free one by default).
+async function startServer(dir = site, port = 0) {
+  const server = spawn(process.execPath, [env('KORVANE_SERVE'), dir, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
   const [line] = await once(server.stdout, 'data');
   return { server, url: line.toString().trim() };
 }
@@ -66,7 +68,21 @@ function launch({ profile = join(root, `profile-${++profiles}`), blockSiteData =
   return launchBrowser(puppeteer, { profile, env: browserEnv, blockSiteData });
 }
 
-const { server, url } = await startServer();
+const started = await startServer();
+let server = started.server;
+const url = started.url;
+
+// The server gone, as when the player has no connection; or back, serving `dir`, at the same
+// address.
+async function stopServer() {
+  const gone = once(server, 'exit');
+  server.kill();
+  await gone;
+}
+async function restartServer(dir) {
+  await stopServer();
+  server = (await startServer(dir, new URL(url).port)).server;
+}
 const browser = await launch();
 const problems = [];
 
@@ -367,6 +383,68 @@ async function playFixedDeal(page, until, options = {}) {
   if (until === 'highlighted') return;
   await tap(page, tapX, tapY, options);
   if (until === 'popped') await waitForGolden(page, 'popped.png');
+}
+
+// --- the service worker ------------------------------------------------------------------
+// The site's files and their SHA-256, as the build wrote them into a site's sw.js, and the
+// build's name.
+function siteBuild(dir) {
+  const worker = readFileSync(join(dir, 'sw.js'), 'utf8');
+  return {
+    files: JSON.parse(/^const FILES = (\{[\s\S]*?\});$/m.exec(worker)[1]),
+    build: /^const BUILD = '([0-9a-f]+)';$/m.exec(worker)[1],
+  };
+}
+
+// Waits until the page's service worker is active, with every file of the site in its cache,
+// and serves the page.
+async function keptForOffline(page) {
+  await page.waitForFunction(async () => navigator.serviceWorker.controller !== null &&
+    (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated', { timeout: TIMEOUT, polling: 50 });
+}
+
+// The SHA-256 of every file `names` as the page gets it now (through its service worker).
+async function filesSeen(page, names) {
+  return page.evaluate(async (list) => {
+    const seen = {};
+    for (const name of list) {
+      const bytes = await (await fetch(name)).arrayBuffer();
+      seen[name] = Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', bytes)),
+        (byte) => byte.toString(16).padStart(2, '0')).join('');
+    }
+    return seen;
+  }, names);
+}
+
+// Another build of the site: a copy of it with a changed help page, finished by the build's
+// own step (a new sw.js, new compressed copies).
+function anotherBuild() {
+  const dir = join(root, 'site-b');
+  cpSync(site, dir, { recursive: true });
+  const help = join(dir, 'korvane.htm');
+  writeFileSync(help, readFileSync(help, 'utf8').replace('</body>', '<p id="build-b">A newer build.</p>\n</body>'));
+  const web = dirname(env('KORVANE_SERVE'));
+  execFileSync(process.execPath, [join(web, 'finish_site.mjs'), dir, join(web, 'sw.js'),
+    ...Object.keys(siteBuild(site).files)], { stdio: 'ignore' });
+  check(readdirSync(dir).includes('korvane.htm.br'), 'the other build has no compressed copies');
+  return dir;
+}
+
+// Waits until the service worker of `build` is the site's active one.
+async function workerActive(build) {
+  const deadline = Date.now() + TIMEOUT;
+  for (;;) {
+    for (const target of browser.targets().filter((t) => t.type() === 'service_worker')) {
+      // A worker the browser has stopped may never answer: it is asked again next time.
+      const state = await Promise.race([
+        target.worker().then((worker) => worker.evaluate(() => [BUILD, self.serviceWorker.state])).catch(() => null),
+        new Promise((resolve) => setTimeout(() => resolve(null), 1000)),
+      ]);
+      if (state !== null && state[0] === build && state[1] === 'activated') return;
+    }
+    if (Date.now() > deadline) throw new Error(`the worker of build ${build} never became active`);
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
 }
 
 // --- the cases ----------------------------------------------------------------------------
@@ -945,33 +1023,159 @@ const cases = {
     check((await help.title()).length > 0, 'the help has no title');
   },
 
-  // The pop's cue plays through Web Audio once the first tap started it; with sounds off
-  // nothing plays.
+  // The pop's cue plays through Web Audio once the first tap started it, and so does the
+  // undo's: the samples of each are those of the desktop's sound file, made by the program
+  // itself (the site has no sound files). With sounds off nothing plays.
   async sound() {
     const cuesWhenPopped = async (change) => {
       const page = await openPage();
       await page.evaluateOnNewDocument(() => {
-        window.cuesStarted = 0;
+        window.cuesStarted = [];
         const start = AudioBufferSourceNode.prototype.start;
         AudioBufferSourceNode.prototype.start = function (...args) {
-          window.cuesStarted += 1;
+          window.cuesStarted.push({
+            rate: this.buffer.sampleRate,
+            samples: Array.from(this.buffer.getChannelData(0), (v) => Math.round(v * 32768)),
+          });
           return start.apply(this, args);
         };
       });
       await resumeFixedDeal(page, change);
-      await playFixedDeal(page, 'highlighted');
-      // The sounds load once the first tap allowed them.
-      await page.waitForFunction(() => performance.getEntriesByType('resource').filter((r) => r.name.endsWith('.wav')).length === 6, { timeout: TIMEOUT });
-      await tap(page, tapX, tapY);
-      await waitForGolden(page, 'popped.png');
+      await playFixedDeal(page, 'popped');
       return page;
     };
+    // The bytes of a sound file as the page played them.
+    const asFile = ({ rate, samples }) => {
+      const data = Buffer.alloc(samples.length * 2);
+      samples.forEach((v, i) => data.writeInt16LE(v, i * 2));
+      return { rate, data };
+    };
+    const fileData = (name) => {
+      const bytes = readFileSync(join(env('KORVANE_SOUNDS'), name));
+      return { rate: bytes.readUInt32LE(24), data: bytes.subarray(44) };
+    };
     const loud = await cuesWhenPopped();
-    await loud.waitForFunction(() => window.cuesStarted > 0, { timeout: TIMEOUT });
+    await pressWithControl(loud, 'KeyZ');
+    await loud.waitForFunction(() => window.cuesStarted.length === 2, { timeout: TIMEOUT });
+    const played = (await loud.evaluate(() => window.cuesStarted)).map(asFile);
+    for (const [cue, name] of [[played[0], 'kvrn_pop.wav'], [played[1], 'kvrn_undo.wav']]) {
+      const file = fileData(name);
+      check(cue.rate === file.rate && cue.data.equals(file.data),
+        `the page played ${cue.data.length} bytes at ${cue.rate} Hz, not those of ${name} (${file.data.length} at ${file.rate})`);
+    }
+    check(!(await loud.evaluate(() => performance.getEntriesByType('resource').map((r) => r.name)))
+      .some((name) => name.endsWith('.wav')), 'the page loaded a sound file');
     await loud.close();
     // playSounds is the first word of the preferences, at byte 12,132.
     const quiet = await cuesWhenPopped((bytes) => bytes.writeInt32LE(0, 12132));
-    check((await quiet.evaluate(() => window.cuesStarted)) === 0, 'a cue played with sounds off');
+    await pressWithControl(quiet, 'KeyZ');
+    const popped = goldenPixels('popped.png');
+    await waitForCanvas(quiet, 'the pop undone', (pixels) => !samePicture(pixels, popped));
+    check((await quiet.evaluate(() => window.cuesStarted.length)) === 0, 'a cue played with sounds off');
+  },
+
+  // Chromium offers to install the page: its manifest and icons hold, and the service
+  // worker serves it. The icons are the program's picture enlarged by whole factors.
+  async installable() {
+    const page = await openPage();
+    await resumeFixedDeal(page);
+    await keptForOffline(page);
+    const found = await installability(page);
+    check(found.manifestUrl === url + 'manifest.webmanifest', `the manifest Chromium found: ${found.manifestUrl}`);
+    check(found.manifestErrors.length === 0, `errors in the manifest: ${described(found.manifestErrors)}`);
+    check(found.installabilityErrors.length === 0, `installability errors: ${described(found.installabilityErrors)}`);
+    const picture = (name) => PNG.sync.read(readFileSync(join(site, name)));
+    const small = picture('icon-192.png');
+    const large = picture('icon-512.png');
+    const maskable = picture('icon-maskable.png');
+    check(small.width === 192 && large.width === 512 && maskable.width === 512 && maskable.height === 512,
+      `icon sizes ${small.width}, ${large.width}, ${maskable.width}`);
+    // 192 = 32 x 6 and 512 = 32 x 16: each pixel of the picture a square of the same colour.
+    for (let y = 0; y < 512; ++y) {
+      for (let x = 0; x < 512; ++x) {
+        const at = (image, scale) => image.data.readUInt32BE((Math.floor(y / 16 * scale) * image.width + Math.floor(x / 16 * scale)) * 4);
+        if (at(large, 16) !== at(small, 6)) throw new Error(`the icons differ at (${x}, ${y}) of 512`);
+      }
+    }
+    // A home screen may cut the maskable one to any shape: it has no transparent pixel, and
+    // outside the circle that is always kept, only the page's background.
+    for (let y = 0; y < 512; ++y) {
+      for (let x = 0; x < 512; ++x) {
+        const pixel = maskable.data.readUInt32BE((y * 512 + x) * 4);
+        check((pixel & 0xff) === 0xff, `the maskable icon is transparent at (${x}, ${y})`);
+        if (Math.hypot(x - 255.5, y - 255.5) > 0.4 * 512) check(pixel === 0x202020ff, `the maskable icon has ${pixel.toString(16)} outside its safe zone at (${x}, ${y})`);
+      }
+    }
+  },
+
+  // After one visit the page opens and plays with the server gone, from the service
+  // worker's cache; the game is kept where it always is, and resumed with the pop.
+  async offline() {
+    const page = await openPage();
+    await resumeFixedDeal(page);
+    await keptForOffline(page);
+    await stopServer();
+    await page.reload();
+    await waitForGolden(page, 'resumed.png');
+    await playFixedDeal(page, 'popped');
+    await page.reload();
+    await waitForGolden(page, 'popped_resumed.png');
+    // The help, too, though it was never opened.
+    const help = await openPage();
+    await help.goto(url + 'korvane.htm');
+    check((await help.title()).length > 0, 'the help did not open without the server');
+  },
+
+  // A new build on the server: the visit it is found on is still the old build's, whole; at
+  // the next visit every file is the new build's, and only its cache is left.
+  async update() {
+    const [a, b] = [site, anotherBuild()].map(siteBuild);
+    const names = Object.keys(a.files);
+    check(a.build !== b.build && a.files['korvane.htm'] !== b.files['korvane.htm'], 'the two builds are alike');
+    const first = await openPage();
+    await resumeFixedDeal(first);
+    await keptForOffline(first);
+    await first.close();
+    await restartServer(join(root, 'site-b'));
+    const found = await openPage();
+    await found.goto(url);
+    await waitForGolden(found, 'resumed.png');
+    check(described(await filesSeen(found, names)) === described(a.files), 'the visit that found the new build mixed the two');
+    await found.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.waiting != null,
+      { timeout: TIMEOUT, polling: 50 });
+    await found.close();
+    await workerActive(b.build);
+    const next = await openPage();
+    await next.goto(url);
+    await waitForGolden(next, 'resumed.png');
+    check(described(await filesSeen(next, names)) === described(b.files), 'the next visit did not have every file of the new build');
+    const caches = await next.evaluate(() => caches.keys());
+    check(described(caches) === described([`korvane-${b.build}`]), `the caches left: ${described(caches)}`);
+    await next.goto(url + 'korvane.htm');
+    check(await next.$('#build-b') !== null, 'the help is not the new build\'s');
+  },
+
+  // Everything the page loads to play, sounds included (they are made, not loaded), is at
+  // most 150,000 bytes as the server sends it; the help is loaded only when asked for.
+  async size() {
+    const page = await openPage();
+    const sent = new Map();
+    page.on('response', (response) => {
+      const length = Number(response.headers()['content-length']);
+      sent.set(new URL(response.url()).pathname, { length, coding: response.headers()['content-encoding'] });
+    });
+    await plant(page, { files: { [SAVE]: bytesOf(fixedDeal) } });
+    sent.clear();
+    await page.goto(url);
+    await waitForGolden(page, 'resumed.png');
+    await playFixedDeal(page, 'popped');
+    const loaded = [...sent.entries()].filter(([name]) => name !== '/korvane.htm');
+    const total = loaded.reduce((sum, [, file]) => sum + file.length, 0);
+    process.stdout.write(`loaded: ${loaded.map(([name, file]) => `${name} ${file.length}${file.coding ? ` (${file.coding})` : ''}`).join(', ')}; total ${total}\n`);
+    check(['/', '/start.js', '/page.css', '/korvane.js', '/korvane.wasm'].every((name) => sent.get(name)?.coding === 'br'),
+      'the page, its script, its look and the program did not come compressed');
+    check(total <= 150000, `the page loads ${total} bytes, more than 150,000`);
+    check(!sent.has('/korvane.htm'), 'the help was loaded without being asked for');
   },
 
   // On a phone (390 x 844 at 3 device pixels per CSS pixel) the screen is scaled by the

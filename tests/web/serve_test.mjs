@@ -1,6 +1,7 @@
 // platform/web/serve.mjs against requests a browser would never send, and a site folder with
 // things planted in it: it answers every request, ends on none, serves only the folder's own
-// regular files, and sends its security headers with every reply.
+// regular files, and sends its security headers with every reply; a file's precompressed copy
+// goes only to a client that accepts its coding.
 //
 //   node serve_test.mjs        (KORVANE_SERVE: platform/web/serve.mjs)
 import { spawn } from 'node:child_process';
@@ -28,6 +29,11 @@ symlinkSync(join(root, 'secret.js'), join(site, 'secret.js'));
 symlinkSync(join(site, 'start.js'), join(site, 'again.js'));
 mkdirSync(join(site, 'folder.js'));
 execFileSync('mkfifo', [join(site, 'fifo.js')]);
+// Precompressed copies, told apart by their bytes (what is in them is not the point here).
+writeFileSync(join(site, 'start.js.br'), 'brotli bytes');
+writeFileSync(join(site, 'start.js.gz'), 'gzip bytes');
+writeFileSync(join(site, 'help.htm.gz'), 'gzip help');
+symlinkSync(join(root, 'secret.js'), join(site, 'index.html.gz'));
 
 const server = spawn(process.execPath, [serve, site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
 let ended = null;
@@ -57,8 +63,8 @@ function request(text) {
 }
 
 // A refused connection (the server has ended) is a reply with no status.
-const get = (target, method = 'GET') =>
-  request(`${method} ${target} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n`)
+const get = (target, method = 'GET', fields = '') =>
+  request(`${method} ${target} HTTP/1.1\r\nHost: 127.0.0.1\r\n${fields}Connection: close\r\n\r\n`)
     .catch((error) => ({ status: error.code, headers: {}, body: '' }));
 
 const failures = [];
@@ -70,7 +76,7 @@ const requests = [
   // Targets no address reads from, or that name no file of the site.
   ['http://[/x', 400], ['http://a:99999/', 400], ['http://%zz/', 400], ['ftp://host/index.html', 400],
   ['*', 400], ['//[x', 404], ['/%zz', 404], ['/../secret.js', 404], ['/%2e%2e/secret.js', 404],
-  ['/nothing.js', 404], ['/start', 404],
+  ['/nothing.js', 404], ['/start', 404], ['/start.js.gz', 404], ['/start.js.br', 404],
   // What is planted in the folder: links (out of it, and within it), a folder, a FIFO.
   ['/passwd.htm', 404], ['/secret.js', 404], ['/again.js', 404], ['/folder.js', 404], ['/fifo.js', 404],
   // The site's own files, by origin-form and absolute-form targets.
@@ -105,6 +111,37 @@ check(post.status === 405 && post.headers.allow === 'GET, HEAD', `POST: ${post.s
 // A request line that is no HTTP at all.
 const garbage = await request('\x00\x01 nonsense\r\n\r\n').catch((error) => ({ status: error.code }));
 check(garbage.status === 400, `a request that is no HTTP: ${garbage.status}`);
+
+// Precompressed copies, by what the request accepts: [target, Accept-Encoding (null: none
+// sent), the body expected, its Content-Encoding (undefined: none)].
+const plain = '// the page\n';
+const encodings = [
+  ['/start.js', null, plain, undefined],
+  ['/start.js', 'identity', plain, undefined],
+  ['/start.js', 'gzip, deflate, br', 'brotli bytes', 'br'],
+  ['/start.js', 'gzip', 'gzip bytes', 'gzip'],
+  ['/start.js', 'br;q=0, gzip;q=0.5', 'gzip bytes', 'gzip'],
+  ['/start.js', 'GZIP;Q=1', 'gzip bytes', 'gzip'],
+  ['/start.js', 'br;q=0, gzip;q=0', plain, undefined],
+  ['/start.js', '*', 'brotli bytes', 'br'],
+  ['/start.js', '*, br;q=0', 'gzip bytes', 'gzip'],
+  ['/help.htm', 'br, gzip', 'gzip help', 'gzip'],  // it has no brotli copy
+  ['/', 'gzip', '<!DOCTYPE html>', undefined],  // its copy is a link: not served
+];
+for (const [target, accepted, body, coding] of encodings) {
+  const reply = await get(target, 'GET', accepted === null ? '' : `Accept-Encoding: ${accepted}\r\n`);
+  const what = `GET ${target} accepting ${accepted}`;
+  check(reply.status === 200 && reply.body.startsWith(body), `${what}: ${reply.status} "${reply.body}"`);
+  check(reply.headers['content-encoding'] === coding, `${what}: Content-Encoding ${reply.headers['content-encoding']}`);
+  check(reply.headers.vary === 'Accept-Encoding', `${what}: Vary ${reply.headers.vary}`);
+  check(Number(reply.headers['content-length']) === Buffer.byteLength(reply.body), `${what}: Content-Length ${reply.headers['content-length']}`);
+}
+// The help's policy comes from the help itself, whichever bytes are sent.
+const packedHelp = await get('/help.htm', 'GET', 'Accept-Encoding: gzip\r\n');
+check((packedHelp.headers['content-security-policy'] ?? '').includes(hash), `the compressed help's policy: ${packedHelp.headers['content-security-policy']}`);
+const packedHead = await get('/start.js', 'HEAD', 'Accept-Encoding: br\r\n');
+check(packedHead.body === '' && packedHead.headers['content-length'] === '12' && packedHead.headers['content-encoding'] === 'br',
+  `HEAD accepting br: ${JSON.stringify(packedHead.headers)}`);
 
 // After all of that, it still serves.
 const last = await get('/start.js');
