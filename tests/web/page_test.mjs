@@ -1,6 +1,6 @@
-// The page in Debian's Chromium, headless, driven through puppeteer-core: one case a run.
+// The page in a browser engine (chromium, firefox or webkit: browser.mjs), one case a run:
 //
-//   node page_test.mjs CASE
+//   node page_test.mjs ENGINE CASE
 //
 // From the environment: KORVANE_SITE (the page's folder, build-web/site), KORVANE_SERVE
 // (platform/web/serve.mjs), KORVANE_WEB_MODULES (where npm ci put puppeteer-core and pngjs),
@@ -8,7 +8,9 @@
 // written by tests/app/page_reference_test.cpp), KORVANE_ACTUAL (where a picture that does
 // not match is written). Each run has its own server on a free loopback port and its own
 // browser profiles in a temporary folder, removed at the end. What only the browser itself
-// can do (kill it, measure a heap, block site data, limit storage) is in browser.mjs.
+// can do (kill it, measure a heap, block site data, limit storage) is in browser.mjs, with
+// what each engine can do of it; where an engine cannot, the case says so in a line of its
+// output ("firefox: ...") and checks what that engine can.
 //
 // Every page of every case must log no console error, throw nothing and breach nothing of
 // the Content-Security-Policy the server sends.
@@ -18,7 +20,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { once } from 'node:events';
-import { heapAfterGC, killBrowser, launchBrowser, limitStorage } from './browser.mjs';
+import { heapAfterGC, limitStorage, startEngine } from './browser.mjs';
 
 const env = (name) => {
   const value = process.env[name];
@@ -51,7 +53,8 @@ async function startServer() {
 
 // Browser profiles, and a home and XDG folders of the browsers' own: nothing of whoever runs
 // the tests is read or written.
-const root = mkdtempSync(join(tmpdir(), 'korvane-chromium-'));
+const [engineName, caseName] = process.argv.slice(2);
+const root = mkdtempSync(join(tmpdir(), `korvane-${engineName}-`));
 const home = join(root, 'home');
 const runtime = join(root, 'runtime');
 mkdirSync(home);
@@ -62,11 +65,18 @@ const browserEnv = {
 };
 let profiles = 0;
 // A browser on a profile folder of its own (a new one unless `profile` names one).
-function launch({ profile = join(root, `profile-${++profiles}`), blockSiteData = false } = {}) {
-  return launchBrowser(puppeteer, { profile, env: browserEnv, blockSiteData });
+function launch({ profile = join(root, `profile-${++profiles}`), blockSiteData = false, storageLimit } = {}) {
+  return engine.launch({ profile, blockSiteData, storageLimit });
 }
 
-const { server, url } = await startServer();
+// What this engine cannot do that the case would have it do, and what it checks instead.
+function say(line) {
+  process.stdout.write(`${engine.name}: ${line}\n`);
+}
+
+const { server, url: siteUrl } = await startServer();
+const engine = await startEngine(engineName, { puppeteer, url: siteUrl, env: browserEnv });
+const { url } = engine;
 const browser = await launch();
 const problems = [];
 
@@ -161,6 +171,11 @@ async function stored(page) {
   });
 }
 
+// Every address the page's document fetched, as it lists them itself.
+function fetchedBy(page) {
+  return page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name));
+}
+
 async function oldStorage(page) {
   return page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
 }
@@ -181,6 +196,8 @@ const fixedDeal = readFileSync(join(golden, 'fixed_deal.dat'));
 const [tapX, tapY] = readFileSync(join(golden, 'fixed_deal.tap'), 'utf8').trim().split(/\s+/).map(Number);
 const SAVE = 'korvane.dat';
 const SAVE_SIZE = 12988;
+// A site's storage with room for one damaged save and no more, as each engine counts it.
+const STORAGE_FOR_ONE_SAVE = { chromium: 40000, firefox: 40000 };
 const isSave = (value) => value !== undefined && 'bytes' in value && Buffer.from(value.bytes, 'base64').length === SAVE_SIZE;
 
 // What the page says: its note (in place of the game, or over it once ended) and the line
@@ -242,7 +259,7 @@ async function waitForCanvas(page, what, test) {
     pixels = await canvasPixels(page);
     if (pixels.length === WIDTH * HEIGHT * 4 && test(pixels)) return pixels;
     if (Date.now() > deadline) {
-      const name = `${caseName}.actual.png`;
+      const name = `${engineName}.${caseName}.actual.png`;
       if (pixels.length === WIDTH * HEIGHT * 4) savePicture(pixels, name);
       throw new Error(`the canvas never showed ${what} (last picture: ${join(actualDir, name)})`);
     }
@@ -305,10 +322,10 @@ async function pagePoint(page, x, y) {
   return [rect.left + (x + 0.5) * rect.scale, rect.top + (y + 0.5) * rect.scale];
 }
 
-// A tap at a device pixel, by mouse or by touch.
+// A tap at a device pixel, by mouse or by touch (by mouse where the engine has no touch).
 async function tap(page, x, y, { touch = false } = {}) {
   const [px, py] = await pagePoint(page, x, y);
-  if (touch) {
+  if (touch && engine.can.touch) {
     await page.touchscreen.tap(px, py);
   } else {
     await page.mouse.click(px, py);
@@ -350,6 +367,33 @@ function check(condition, what) {
   if (!condition) throw new Error(what);
 }
 
+// A browser whose storage for the site holds about `bytes` at most, with a page on the help;
+// `lift()` gives the storage its room back and returns the page to go on with. Chromium: a
+// quota of the site set over the DevTools protocol before its storage is first opened. Firefox:
+// the profile's whole storage limited (in KiB) as the browser starts; lifted, the browser is
+// started again on the same profile without the limit.
+async function limitedBrowser(bytes) {
+  const profile = join(root, `profile-${++profiles}`);
+  let owner = await launch({ profile, storageLimit: engine.name === 'firefox' ? bytes : undefined });
+  let page = await openPage({}, owner);
+  await page.goto(url + 'korvane.htm');
+  const restore = engine.name === 'chromium' ? await limitStorage(page, bytes) : null;
+  return {
+    page,
+    async lift() {
+      if (restore !== null) {
+        await restore();
+        return page;
+      }
+      await owner.close();
+      owner = await launch({ profile });
+      page = await openPage({}, owner);
+      return page;
+    },
+    close: () => owner.close(),
+  };
+}
+
 // The fixed deal in storage (changed by `change`, if given), resumed by the page.
 async function resumeFixedDeal(page, change) {
   const bytes = Buffer.from(fixedDeal);
@@ -375,8 +419,6 @@ const cases = {
   // "Welcome to Korvane!"; the first run is saved at once.
   async first_visit() {
     const page = await openPage();
-    const requested = [];
-    page.on('request', (request) => requested.push(request.url()));
     const response = await page.goto(url);
     check((await page.title()) === 'Korvane', 'the page is not titled "Korvane"');
     check(/default-src 'self'/.test(response.headers()['content-security-policy']),
@@ -386,7 +428,7 @@ const cases = {
     const saved = await waitForStored(page, 'the first run\'s save', (files) => isSave(files[SAVE]));
     check(Object.keys(saved).join() === SAVE, `stored: ${Object.keys(saved)}`);
     check(described(await words(page)) === described(['', '']), `the page says ${described(await words(page))}`);
-    const elsewhere = requested.filter((address) => !address.startsWith(url));
+    const elsewhere = (await fetchedBy(page)).filter((address) => !address.startsWith(url));
     check(elsewhere.length === 0, `the page fetched from elsewhere: ${elsewhere}`);
   },
 
@@ -398,9 +440,17 @@ const cases = {
     const before = await waitForGolden(page, 'first_visit.png');
     // The tooltip comes up below the button, over the info line.
     const infoLine = (pixels) => regionOf(pixels, 26, 46);
-    await page.touchscreen.touchStart(...(await pagePoint(page, ...NEW_GAME)));
+    if (!engine.can.touch) say('no touch over WebDriver classic; the mouse button is held instead');
+    const pointer = engine.can.touch ? page.touchscreen : page.mouse;
+    const held = await pagePoint(page, ...NEW_GAME);
+    if (engine.can.touch) {
+      await page.touchscreen.touchStart(...held);
+    } else {
+      await page.mouse.move(...held);
+      await page.mouse.down();
+    }
     await waitForCanvas(page, 'the tooltip of the held button', (pixels) => !infoLine(pixels).equals(infoLine(before)));
-    await page.touchscreen.touchEnd();
+    await (engine.can.touch ? pointer.touchEnd() : pointer.up());
     await waitForCanvas(page, 'the tooltip gone and a dealt board', (pixels) =>
       infoLine(pixels).equals(infoLine(before)) && boardHasBubbles(pixels));
   },
@@ -495,10 +545,9 @@ const cases = {
     await resumeFixedDeal(first);
     const before = await waitForStored(first, 'the resumed save', (files) => isSave(files[SAVE]));
     const second = await openPage();
-    const requested = [];
-    second.on('request', (request) => requested.push(request.url()));
     await second.goto(url);
     await waitForWords(second, 'that the game is open elsewhere', (note) => note === 'Korvane is open in another tab.');
+    const requested = await fetchedBy(second);
     check(!requested.some((address) => /korvane\.(js|wasm)$/.test(address)), `the second tab loaded ${requested}`);
     check(described(await stored(second)) === described(before), 'the second tab changed the storage');
     // The first tab plays on, and goes.
@@ -570,12 +619,11 @@ const cases = {
   // every write (a browser context's storage in memory has room set aside beforehand). With
   // every name to set it aside under taken, it stays where it is.
   async damaged_full() {
-    for (const damaged of [fixedDeal.subarray(0, SAVE_SIZE - 4), Buffer.alloc(SAVE_SIZE, 0xff)]) {
-      const owner = await launch();
-      const page = await openPage({}, owner);
-      await page.goto(url + 'korvane.htm');
+    if (!engine.can.quota) say('no storage limit to set over WebDriver classic; checks a damaged save with every name taken only');
+    for (const damaged of engine.can.quota ? [fixedDeal.subarray(0, SAVE_SIZE - 4), Buffer.alloc(SAVE_SIZE, 0xff)] : []) {
       // Room for the damaged save alone.
-      const lift = await limitStorage(page, 40000);
+      const limited = await limitedBrowser(STORAGE_FOR_ONE_SAVE[engine.name]);
+      let { page } = limited;
       await plant(page, { files: { [SAVE]: bytesOf(damaged) } });
       await page.goto(url);
       await waitForGolden(page, 'first_visit.png');
@@ -584,13 +632,13 @@ const cases = {
       await tap(page, ...NEW_GAME);
       await waitForCanvas(page, 'a dealt board', boardHasBubbles);
       check(described(await stored(page)) === described({ [SAVE]: bytesOf(damaged) }), 'the damaged save did not stay as it was');
-      await lift();
-      await page.reload();
+      page = await limited.lift();
+      await page.goto(url);
       const files = await waitForStored(page, 'the damaged save set aside', (f) => f[`${SAVE}.damaged`] !== undefined);
       check(described(files[`${SAVE}.damaged`]) === described(bytesOf(damaged)), 'the save set aside is not the damaged one');
       check(isSave(files[SAVE]), 'no save beside the one set aside');
       await waitForWords(page, 'nothing', (note, warning) => note === '' && warning === '');
-      await owner.close();
+      await limited.close();
     }
 
     // Every name to set it aside under taken: it stays where it is, for good.
@@ -638,11 +686,13 @@ const cases = {
     }
 
     // With the storage full, the older visit's save plays but stays where it is.
-    const full = await launch();
+    if (!engine.can.quota) {
+      say('no storage limit to set over WebDriver classic; no take-over into a full storage');
+      return;
+    }
+    const full = await limitedBrowser(1);
     try {
-      const crowded = await openPage({}, full);
-      await crowded.goto(url + 'korvane.htm');
-      await limitStorage(crowded, 1);
+      const crowded = full.page;
       await crowded.evaluate((key, value) => localStorage.setItem(key, value), OLD + SAVE, deal);
       await crowded.goto(url);
       await waitForGolden(crowded, 'resumed.png');
@@ -664,7 +714,7 @@ const cases = {
       await resumeFixedDeal(page);
       await playFixedDeal(page, 'popped');
       await new Promise((resolve) => setTimeout(resolve, 1000));
-      await killBrowser(playing);
+      await engine.kill(playing);
       const again = await launch({ profile });
       try {
         const resumed = await openPage({}, again);
@@ -720,7 +770,8 @@ const cases = {
         }
         return [count, HEAP8.length, window.writes, window.renames];
       });
-      return { heap: await heapAfterGC(page), nodes, wasm, writes, renames, stored: described(await stored(page)) };
+      const heap = engine.can.devtools ? await heapAfterGC(page) : null;
+      return { heap, nodes, wasm, writes, renames, stored: described(await stored(page)) };
     };
     // Every save of the program: a new save file renamed over the old one.
     await page.evaluate(() => {
@@ -744,8 +795,12 @@ const cases = {
     check(late.renames - early.renames === 2 * 990 && late.writes - early.writes === 2 * 990,
       `${late.renames - early.renames} saves and ${late.writes - early.writes} writes in 990 cycles`);
     // A few words either way: the engine's own numbers come and go.
-    check(Math.abs(late.heap.objects - early.heap.objects) <= 4096,
-      `the heap's objects went from ${early.heap.objects} to ${late.heap.objects} bytes`);
+    if (engine.can.devtools) {
+      check(Math.abs(late.heap.objects - early.heap.objects) <= 4096,
+        `the heap's objects went from ${early.heap.objects} to ${late.heap.objects} bytes`);
+    } else {
+      say('no heap snapshot without the DevTools protocol; checks file nodes, the program\'s memory, the database and the writes only');
+    }
   },
 
   // Exit (Ctrl+Q, or Game > Exit from the menu): the game is saved, the screen stays as the
@@ -814,14 +869,15 @@ const cases = {
         script: () => { IDBObjectStore.prototype.put = () => { throw new DOMException('Refused.', 'UnknownError'); }; } },
     ];
     for (const { what, why, blocked, script, quota } of kinds) {
-      const owner = blocked || quota ? await launch({ blockSiteData: blocked }) : await browser.createBrowserContext();
+      if ((blocked && !engine.can.blockSiteData) || (quota && !engine.can.quota)) {
+        say(`${what}: MiniBrowser has no such setting under WebDriver classic; not checked here`);
+        continue;
+      }
+      const limited = quota ? await limitedBrowser(quota) : null;
+      const owner = limited ?? (blocked ? await launch({ blockSiteData: true }) : await browser.createBrowserContext());
       try {
-        const page = await openPage({}, owner);
+        const page = limited?.page ?? await openPage({}, owner);
         if (script) await page.evaluateOnNewDocument(script);
-        if (quota) {
-          await page.goto(url + 'korvane.htm');
-          await limitStorage(page, quota);
-        }
         await page.goto(url);
         await waitForGolden(page, 'first_visit.png');
         await waitForWords(page, why, (note, warning) => note === '' && warning === `This game will not be kept: ${why}.`);
@@ -850,14 +906,7 @@ const cases = {
     for (const [file, words] of [['korvane.js', 'Korvane could not be loaded. Reload the page to try again.'],
       ['korvane.wasm', 'Korvane stopped on an error. Reload the page to try again.']]) {
       const page = await openPage({ failing: true });
-      await page.setRequestInterception(true);
-      page.on('request', (request) => {
-        if (request.url() === url + file) {
-          request.respond({ status: 404, contentType: 'text/plain', body: 'Not found.\n' });
-        } else {
-          request.continue();
-        }
-      });
+      await engine.refuse(page, file);
       await page.goto(url);
       await waitForWords(page, `why ${file} did not start`, (note) => note === words);
       await page.close();
@@ -894,6 +943,7 @@ const cases = {
   // any script, timer, event listener or animation frame of the page, and there must be
   // none. Chromium's tasks longer than 1 ms are listed, with where Chromium posted them.
   async idle() {
+    if (!engine.can.devtools) return idleByCount();
     const page = await openPage();
     await resumeFixedDeal(page);
     await playFixedDeal(page, 'highlighted');
@@ -977,6 +1027,7 @@ const cases = {
   // On a phone (390 x 844 at 3 device pixels per CSS pixel) the screen is scaled by the
   // largest whole factor that fits, centred, pixelated; touch taps play; a resize fits again.
   async phone() {
+    if (!engine.can.pixelRatio) return phoneByWindow();
     const page = await openPage({ width: 390, height: 844, ratio: 3, touch: true });
     await resumeFixedDeal(page);
     const fit = () => page.evaluate(() => {
@@ -997,7 +1048,75 @@ const cases = {
   },
 };
 
-const caseName = process.argv[2];
+// Without a trace of the renderer: every timer, animation frame, idle callback and event
+// listener of the page counted as it is called, and none may be in 5 s without input.
+async function idleByCount() {
+  say('no trace of the renderer without the DevTools protocol; counts the page\'s timer, frame, idle and event callbacks instead');
+  const page = await openPage();
+  await page.evaluateOnNewDocument(() => {
+    window.korvaneCalls = [];
+    const counted = (what, fn) => (typeof fn !== 'function' ? fn : function (...args) {
+      window.korvaneCalls.push(what);
+      return fn.apply(this, args);
+    });
+    for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame', 'requestIdleCallback', 'queueMicrotask']) {
+      const original = window[name];
+      if (original) window[name] = function (fn, ...rest) { return original.call(this, counted(name, fn), ...rest); };
+    }
+    const wrapped = new WeakMap();
+    const add = EventTarget.prototype.addEventListener;
+    const remove = EventTarget.prototype.removeEventListener;
+    EventTarget.prototype.addEventListener = function (type, listener, options) {
+      if (typeof listener === 'function' && !wrapped.has(listener)) wrapped.set(listener, counted(type, listener));
+      return add.call(this, type, wrapped.get(listener) ?? listener, options);
+    };
+    EventTarget.prototype.removeEventListener = function (type, listener, options) {
+      return remove.call(this, type, wrapped.get(listener) ?? listener, options);
+    };
+  });
+  await resumeFixedDeal(page);
+  await playFixedDeal(page, 'highlighted');
+  const before = await page.evaluate(() => window.korvaneCalls.length);
+  check(before > 0, 'no call of the page counted at all: the count shows nothing');
+  await new Promise((resolve) => setTimeout(resolve, 5000));
+  const calls = await page.evaluate((from) => window.korvaneCalls.slice(from), before);
+  process.stdout.write(`calls before: ${before}; in 5 s idle: ${calls.length}\n`);
+  check(calls.length === 0, `the page ran code while idle: ${calls.join(', ')}`);
+}
+
+// Without a device pixel ratio or touch to emulate: the window made 500 x 900 CSS pixels at
+// the engine's own ratio (scale 2 at ratio 1), then 900 x 500 (scale 1); the screen is placed by the largest whole scale
+// that fits, centred, pixelated, wherever the viewport ends up; taps by mouse play.
+async function phoneByWindow() {
+  say('no device pixel ratio or touch to emulate over WebDriver classic; a 500 x 900 window at its own ratio, then 900 x 500, taps by mouse');
+  const page = await openPage({ width: 500, height: 900 });
+  await resumeFixedDeal(page);
+  const placement = () => page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const r = canvas.getBoundingClientRect();
+    const width = Math.floor(innerWidth * devicePixelRatio);
+    const height = Math.floor(innerHeight * devicePixelRatio);
+    return {
+      placed: [r.left, r.top, r.width, r.height].map((v) => Math.round(v * devicePixelRatio))
+        .concat(getComputedStyle(canvas).imageRendering, document.scrollingElement.scrollHeight <= innerHeight),
+      width, height,
+    };
+  });
+  const expected = (width, height) => {
+    const scale = Math.max(1, Math.min(Math.floor(width / WIDTH), Math.floor(height / HEIGHT)));
+    return [Math.trunc((width - WIDTH * scale) / 2), Math.trunc((height - HEIGHT * scale) / 2), WIDTH * scale, HEIGHT * scale, 'pixelated', true];
+  };
+  let { placed, width, height } = await placement();
+  check(described(placed) === described(expected(width, height)), `placed at ${placed} in ${width} x ${height}`);
+  await playFixedDeal(page, 'highlighted');
+  await page.setViewport({ width: 900, height: 500 });
+  ({ width, height } = await placement());
+  await page.waitForFunction((w) => Math.round(document.getElementById('screen').getBoundingClientRect().width * devicePixelRatio) === w,
+    { timeout: TIMEOUT }, expected(width, height)[2]);
+  ({ placed, width, height } = await placement());
+  check(described(placed) === described(expected(width, height)), `placed at ${placed} in ${width} x ${height}`);
+}
+
 let failure = null;
 try {
   if (!cases[caseName]) throw new Error(`no case "${caseName}"; cases: ${Object.keys(cases).join(' ')}`);
@@ -1006,6 +1125,7 @@ try {
   failure = error;
 } finally {
   await browser.close().catch(() => {});
+  await engine.close();
   server.kill();
   rmSync(root, { recursive: true, force: true });
 }
