@@ -13,20 +13,29 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startPreloadProxy } from './preload_proxy.mjs';
-import { Browser as WebKitBrowser, startScreen } from './webkit.mjs';
+import { Browser as WebKitBrowser, startScreen, startSessionBus } from './webkit.mjs';
 
 const chromium = process.env.KORVANE_CHROMIUM || '/usr/bin/chromium';
 const firefox = process.env.KORVANE_FIREFOX || '/usr/bin/firefox-esr';
 
 export const engines = ['chromium', 'firefox', 'webkit'];
 
-// What each engine can be made to do from the tests.
+// What each engine can be made to do from the tests: true, or why not.
+const noDevTools = 'no DevTools protocol';
+const classic = 'over WebDriver classic';
 const capabilities = {
   // The DevTools protocol: heap snapshots, a site's quota, the renderer's trace.
   chromium: { devtools: true, pixelRatio: true, touch: true, quota: true, blockSiteData: true },
   // Quota and blocked site data as profile preferences, set when the browser starts.
-  firefox: { devtools: false, pixelRatio: true, touch: true, quota: true, blockSiteData: true },
-  webkit: { devtools: false, pixelRatio: false, touch: false, quota: false, blockSiteData: false },
+  firefox: {
+    devtools: noDevTools, pixelRatio: true, quota: true, blockSiteData: true,
+    touch: 'headless Firefox ESR refuses touch actions over WebDriver BiDi (NS_ERROR_ILLEGAL_VALUE)',
+  },
+  webkit: {
+    devtools: noDevTools, pixelRatio: `no device pixel ratio to emulate ${classic}`,
+    touch: `WebKitWebDriver sends touch actions as mouse ones`, quota: `no storage limit to set ${classic}`,
+    blockSiteData: 'MiniBrowser under automation has no setting that blocks site data',
+  },
 };
 
 // Firefox's preferences for a test profile: nothing fetched from elsewhere, no first-run pages,
@@ -56,13 +65,17 @@ export async function startEngine(name, { puppeteer, url, env }) {
   if (name === 'webkit') {
     const proxy = await startPreloadProxy(url);
     const screen = await startScreen();
+    const bus = await startSessionBus();
+    // No accessibility bus: nothing here reads the pages aloud.
+    const busEnv = { ...env, DBUS_SESSION_BUS_ADDRESS: bus.address, NO_AT_BRIDGE: '1', GTK_A11Y: 'none' };
     return {
       name, can, url: proxy.url,
-      launch: () => WebKitBrowser.launch({ env, display: screen.display, proxy }),
+      launch: () => WebKitBrowser.launch({ env: busEnv, display: screen.display, proxy }),
       refuse: async (page, file) => page.refuse(file),
       async close() {
         await proxy.close();
         screen.close();
+        bus.close();
       },
     };
   }

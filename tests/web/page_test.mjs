@@ -74,6 +74,13 @@ function say(line) {
   process.stdout.write(`${engine.name}: ${line}\n`);
 }
 
+// Whether the engine can do `what` (browser.mjs); if not, says why and what is done instead.
+function can(what, instead) {
+  if (engine.can[what] === true) return true;
+  say(`${engine.can[what]}; ${instead}`);
+  return false;
+}
+
 const { server, url: siteUrl } = await startServer();
 const engine = await startEngine(engineName, { puppeteer, url: siteUrl, env: browserEnv });
 const { url } = engine;
@@ -322,10 +329,11 @@ async function pagePoint(page, x, y) {
   return [rect.left + (x + 0.5) * rect.scale, rect.top + (y + 0.5) * rect.scale];
 }
 
-// A tap at a device pixel, by mouse or by touch (by mouse where the engine has no touch).
+// A tap at a device pixel, by mouse or by touch (by mouse where the engine has no touch: the
+// case says so).
 async function tap(page, x, y, { touch = false } = {}) {
   const [px, py] = await pagePoint(page, x, y);
-  if (touch && engine.can.touch) {
+  if (touch && engine.can.touch === true) {
     await page.touchscreen.tap(px, py);
   } else {
     await page.mouse.click(px, py);
@@ -440,17 +448,16 @@ const cases = {
     const before = await waitForGolden(page, 'first_visit.png');
     // The tooltip comes up below the button, over the info line.
     const infoLine = (pixels) => regionOf(pixels, 26, 46);
-    if (!engine.can.touch) say('no touch over WebDriver classic; the mouse button is held instead');
-    const pointer = engine.can.touch ? page.touchscreen : page.mouse;
+    const touch = can('touch', 'the mouse button is held instead');
     const held = await pagePoint(page, ...NEW_GAME);
-    if (engine.can.touch) {
+    if (touch) {
       await page.touchscreen.touchStart(...held);
     } else {
       await page.mouse.move(...held);
       await page.mouse.down();
     }
     await waitForCanvas(page, 'the tooltip of the held button', (pixels) => !infoLine(pixels).equals(infoLine(before)));
-    await (engine.can.touch ? pointer.touchEnd() : pointer.up());
+    await (touch ? page.touchscreen.touchEnd() : page.mouse.up());
     await waitForCanvas(page, 'the tooltip gone and a dealt board', (pixels) =>
       infoLine(pixels).equals(infoLine(before)) && boardHasBubbles(pixels));
   },
@@ -619,8 +626,8 @@ const cases = {
   // every write (a browser context's storage in memory has room set aside beforehand). With
   // every name to set it aside under taken, it stays where it is.
   async damaged_full() {
-    if (!engine.can.quota) say('no storage limit to set over WebDriver classic; checks a damaged save with every name taken only');
-    for (const damaged of engine.can.quota ? [fixedDeal.subarray(0, SAVE_SIZE - 4), Buffer.alloc(SAVE_SIZE, 0xff)] : []) {
+    const quota = can('quota', 'checks a damaged save with every name taken only');
+    for (const damaged of quota ? [fixedDeal.subarray(0, SAVE_SIZE - 4), Buffer.alloc(SAVE_SIZE, 0xff)] : []) {
       // Room for the damaged save alone.
       const limited = await limitedBrowser(STORAGE_FOR_ONE_SAVE[engine.name]);
       let { page } = limited;
@@ -686,10 +693,7 @@ const cases = {
     }
 
     // With the storage full, the older visit's save plays but stays where it is.
-    if (!engine.can.quota) {
-      say('no storage limit to set over WebDriver classic; no take-over into a full storage');
-      return;
-    }
+    if (!can('quota', 'no take-over into a full storage')) return;
     const full = await limitedBrowser(1);
     try {
       const crowded = full.page;
@@ -770,7 +774,7 @@ const cases = {
         }
         return [count, HEAP8.length, window.writes, window.renames];
       });
-      const heap = engine.can.devtools ? await heapAfterGC(page) : null;
+      const heap = engine.can.devtools === true ? await heapAfterGC(page) : null;
       return { heap, nodes, wasm, writes, renames, stored: described(await stored(page)) };
     };
     // Every save of the program: a new save file renamed over the old one.
@@ -795,11 +799,11 @@ const cases = {
     check(late.renames - early.renames === 2 * 990 && late.writes - early.writes === 2 * 990,
       `${late.renames - early.renames} saves and ${late.writes - early.writes} writes in 990 cycles`);
     // A few words either way: the engine's own numbers come and go.
-    if (engine.can.devtools) {
+    if (engine.can.devtools === true) {
       check(Math.abs(late.heap.objects - early.heap.objects) <= 4096,
         `the heap's objects went from ${early.heap.objects} to ${late.heap.objects} bytes`);
     } else {
-      say('no heap snapshot without the DevTools protocol; checks file nodes, the program\'s memory, the database and the writes only');
+      say(`${engine.can.devtools}: no heap snapshot; checks file nodes, the program's memory, the database and the writes only`);
     }
   },
 
@@ -869,10 +873,7 @@ const cases = {
         script: () => { IDBObjectStore.prototype.put = () => { throw new DOMException('Refused.', 'UnknownError'); }; } },
     ];
     for (const { what, why, blocked, script, quota } of kinds) {
-      if ((blocked && !engine.can.blockSiteData) || (quota && !engine.can.quota)) {
-        say(`${what}: MiniBrowser has no such setting under WebDriver classic; not checked here`);
-        continue;
-      }
+      if ((blocked && !can('blockSiteData', `${what}: not checked here`)) || (quota && !can('quota', `${what}: not checked here`))) continue;
       const limited = quota ? await limitedBrowser(quota) : null;
       const owner = limited ?? (blocked ? await launch({ blockSiteData: true }) : await browser.createBrowserContext());
       try {
@@ -943,7 +944,7 @@ const cases = {
   // any script, timer, event listener or animation frame of the page, and there must be
   // none. Chromium's tasks longer than 1 ms are listed, with where Chromium posted them.
   async idle() {
-    if (!engine.can.devtools) return idleByCount();
+    if (!can('devtools', 'no trace of the renderer; the page\'s timer, frame, idle and event callbacks are counted instead')) return idleByCount();
     const page = await openPage();
     await resumeFixedDeal(page);
     await playFixedDeal(page, 'highlighted');
@@ -1027,7 +1028,8 @@ const cases = {
   // On a phone (390 x 844 at 3 device pixels per CSS pixel) the screen is scaled by the
   // largest whole factor that fits, centred, pixelated; touch taps play; a resize fits again.
   async phone() {
-    if (!engine.can.pixelRatio) return phoneByWindow();
+    if (!can('pixelRatio', 'a 500 x 900 window at the engine\'s own ratio, then 900 x 500; taps by mouse')) return phoneByWindow();
+    const touch = can('touch', 'taps by mouse');
     const page = await openPage({ width: 390, height: 844, ratio: 3, touch: true });
     await resumeFixedDeal(page);
     const fit = () => page.evaluate(() => {
@@ -1039,7 +1041,7 @@ const cases = {
     // 1170 x 2532 device pixels: scale 4, 960 x 1280, at (105, 626).
     let placed = await fit();
     check(JSON.stringify(placed) === JSON.stringify([105, 626, 960, 1280, 'pixelated', true]), `placed at ${placed}`);
-    await playFixedDeal(page, 'highlighted', { touch: true });
+    await playFixedDeal(page, 'highlighted', { touch });
     await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
     // 2532 x 1170: scale 3, 720 x 960, at (906, 105).
     await page.waitForFunction(() => Math.round(document.getElementById('screen').getBoundingClientRect().width * devicePixelRatio) === 720, { timeout: TIMEOUT });
@@ -1051,7 +1053,6 @@ const cases = {
 // Without a trace of the renderer: every timer, animation frame, idle callback and event
 // listener of the page counted as it is called, and none may be in 5 s without input.
 async function idleByCount() {
-  say('no trace of the renderer without the DevTools protocol; counts the page\'s timer, frame, idle and event callbacks instead');
   const page = await openPage();
   await page.evaluateOnNewDocument(() => {
     window.korvaneCalls = [];
@@ -1088,7 +1089,6 @@ async function idleByCount() {
 // the engine's own ratio (scale 2 at ratio 1), then 900 x 500 (scale 1); the screen is placed by the largest whole scale
 // that fits, centred, pixelated, wherever the viewport ends up; taps by mouse play.
 async function phoneByWindow() {
-  say('no device pixel ratio or touch to emulate over WebDriver classic; a 500 x 900 window at its own ratio, then 900 x 500, taps by mouse');
   const page = await openPage({ width: 500, height: 900 });
   await resumeFixedDeal(page);
   const placement = () => page.evaluate(() => {

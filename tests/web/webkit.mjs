@@ -77,6 +77,22 @@ export async function startScreen() {
   return { display: `:${number}`, close: () => xvfb.kill() };
 }
 
+// A D-Bus session bus of this run's own, which WebKit's processes look for at start (without
+// one they try to start one through dbus-launch, and warn).
+export async function startSessionBus() {
+  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address=1'],
+    { stdio: ['ignore', 'pipe', 'ignore'] });
+  track(bus, false);
+  let text = '';
+  for await (const chunk of bus.stdout) {
+    text += chunk;
+    if (text.includes('\n')) break;
+  }
+  const address = text.trim();
+  if (address === '') throw new Error('dbus-daemon gave no address');
+  return { address, close: () => bus.kill() };
+}
+
 class Session {
   constructor(base, id, driver) {
     this.base = base;
