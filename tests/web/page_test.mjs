@@ -42,7 +42,9 @@ const OLD = 'korvane/';
 const NEW_GAME = [90, 13];
 // The board: 11 x 11 cells of 20 pixels from (9, 49).
 const BOARD = { left: 9, top: 49, cell: 20, count: 11 };
-const TIMEOUT = 30000;
+// How long a wait on the page may take: long enough for a loaded machine that runs several
+// browsers at once.
+const TIMEOUT = 60000;
 
 // --- the server, the browser, the page ----------------------------------------------------
 async function startServer() {
@@ -371,6 +373,13 @@ async function playingAndWaiting() {
   return [first, second];
 }
 
+// `run` for every item, `size` items at a time; the results in the items' order.
+async function inBatches(items, size, run) {
+  const results = [];
+  for (let i = 0; i < items.length; i += size) results.push(...await Promise.all(items.slice(i, i + size).map(run)));
+  return results;
+}
+
 function check(condition, what) {
   if (!condition) throw new Error(what);
 }
@@ -581,7 +590,8 @@ const cases = {
   // out of range: each is set aside under the first free name of korvane.dat.damaged,
   // korvane.dat.damaged.1, ... exactly as it was stored (a name taken by a value that is no
   // file is skipped), nothing is read from it (cut or lengthened, the deal would resume), and
-  // the game starts as a first run and saves. Each in a browser context of its own, at once.
+  // the game starts as a first run and saves. Each in a browser context of its own, three at
+  // once (a context is a whole browser in WebKit; more at once only crowd a loaded machine).
   async damaged_save() {
     const earlier = { value: 'set aside by an earlier visit' };
     const damaged = [
@@ -595,7 +605,7 @@ const cases = {
       { what: 'the deal cut, a name taken', value: bytesOf(fixedDeal.subarray(0, 100)), taken: true },
       { what: 'records out of range, a name taken', value: bytesOf(Buffer.alloc(SAVE_SIZE, 0xff)), taken: true },
     ];
-    const failures = (await Promise.all(damaged.map(async ({ what, value, taken }) => {
+    const failures = (await inBatches(damaged, 3, async ({ what, value, taken }) => {
       const context = await browser.createBrowserContext();
       try {
         const page = await openPage({}, context);
@@ -615,7 +625,7 @@ const cases = {
       } finally {
         await context.close();
       }
-    }))).filter((failure) => failure !== null);
+    })).filter((failure) => failure !== null);
     check(failures.length === 0, failures.join('\n'));
   },
 
