@@ -26,9 +26,13 @@ const classic = 'over WebDriver classic';
 const capabilities = {
   // The DevTools protocol: heap snapshots, a site's quota, the renderer's trace.
   chromium: { devtools: true, pixelRatio: true, touch: true, quota: true, blockSiteData: true },
-  // Quota and blocked site data as profile preferences, set when the browser starts.
+  // Blocked site data as a profile preference, set when the browser starts. Its one storage
+  // limit (dom.quotaManager.temporaryStorage.fixedLimit) holds for the whole profile, the
+  // site's localStorage and the database's own pages included: no setting of it was found
+  // that leaves room for a damaged save alone.
   firefox: {
-    devtools: noDevTools, pixelRatio: true, quota: true, blockSiteData: true,
+    devtools: noDevTools, pixelRatio: true, blockSiteData: true,
+    quota: 'no storage limit of a site alone (the profile-wide one holds localStorage and the database\'s own pages too)',
     touch: 'headless Firefox ESR refuses touch actions over WebDriver BiDi (NS_ERROR_ILLEGAL_VALUE)',
   },
   webkit: {
@@ -40,7 +44,7 @@ const capabilities = {
 
 // Firefox's preferences for a test profile: nothing fetched from elsewhere, no first-run pages,
 // touch events on (as on a phone), and the options a case asks for.
-function firefoxPrefs({ blockSiteData, storageLimit }) {
+function firefoxPrefs({ blockSiteData }) {
   return {
     'dom.w3c_touch_events.enabled': 1,
     'browser.shell.checkDefaultBrowser': false,
@@ -51,8 +55,6 @@ function firefoxPrefs({ blockSiteData, storageLimit }) {
     'network.connectivity-service.enabled': false,
     // "Block all cookies": no site may keep data.
     ...(blockSiteData ? { 'network.cookie.cookieBehavior': 2 } : {}),
-    // The whole of the profile's site storage, in KiB: the site's share cannot exceed it.
-    ...(storageLimit !== undefined ? { 'dom.quotaManager.temporaryStorage.fixedLimit': Math.max(1, Math.ceil(storageLimit / 1024)) } : {}),
   };
 }
 
@@ -80,11 +82,11 @@ export async function startEngine(name, { puppeteer, url, env }) {
     };
   }
 
-  const launch = async ({ profile, blockSiteData = false, storageLimit } = {}) => {
+  const launch = async ({ profile, blockSiteData = false } = {}) => {
     if (name === 'firefox') {
       return puppeteer.launch({
         browser: 'firefox', executablePath: firefox, headless: true, userDataDir: profile, env,
-        extraPrefsFirefox: firefoxPrefs({ blockSiteData, storageLimit }),
+        extraPrefsFirefox: firefoxPrefs({ blockSiteData }),
       });
     }
     if (blockSiteData) {

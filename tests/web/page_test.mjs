@@ -67,8 +67,8 @@ const browserEnv = {
 };
 let profiles = 0;
 // A browser on a profile folder of its own (a new one unless `profile` names one).
-function launch({ profile = join(root, `profile-${++profiles}`), blockSiteData = false, storageLimit } = {}) {
-  return engine.launch({ profile, blockSiteData, storageLimit });
+function launch({ profile = join(root, `profile-${++profiles}`), blockSiteData = false } = {}) {
+  return engine.launch({ profile, blockSiteData });
 }
 
 // What this engine cannot do that the case would have it do, and what it checks instead.
@@ -205,8 +205,6 @@ const fixedDeal = readFileSync(join(golden, 'fixed_deal.dat'));
 const [tapX, tapY] = readFileSync(join(golden, 'fixed_deal.tap'), 'utf8').trim().split(/\s+/).map(Number);
 const SAVE = 'korvane.dat';
 const SAVE_SIZE = 12988;
-// A site's storage with room for one damaged save and no more, as each engine counts it.
-const STORAGE_FOR_ONE_SAVE = { chromium: 40000, firefox: 40000 };
 const isSave = (value) => value !== undefined && 'bytes' in value && Buffer.from(value.bytes, 'base64').length === SAVE_SIZE;
 
 // What the page says: its note (in place of the game, or over it once ended) and the line
@@ -384,31 +382,16 @@ function check(condition, what) {
   if (!condition) throw new Error(what);
 }
 
-// A browser whose storage for the site holds about `bytes` at most, with a page on the help;
-// `lift()` gives the storage its room back and returns the page to go on with. Chromium: a
-// quota of the site set over the DevTools protocol before its storage is first opened. Firefox:
-// the profile's whole storage limited (in KiB) as the browser starts; lifted, the browser is
-// started again on the same profile without the limit.
-async function limitedBrowser(bytes) {
-  const profile = join(root, `profile-${++profiles}`);
-  let owner = await launch({ profile, storageLimit: engine.name === 'firefox' ? bytes : undefined });
-  let page = await openPage({}, owner);
+// A browser (Chromium) whose site's quota is `bytes` once `prepare(page)` has stored what it
+// stores from a page on the help: a quota set over the DevTools protocol before the site's
+// storage is first opened. `lift()` gives the storage its room back.
+async function limitedBrowser(bytes, prepare = async () => {}) {
+  const owner = await launch();
+  const page = await openPage({}, owner);
   await page.goto(url + 'korvane.htm');
-  const restore = engine.name === 'chromium' ? await limitStorage(page, bytes) : null;
-  return {
-    page,
-    async lift() {
-      if (restore !== null) {
-        await restore();
-        return page;
-      }
-      await owner.close();
-      owner = await launch({ profile });
-      page = await openPage({}, owner);
-      return page;
-    },
-    close: () => owner.close(),
-  };
+  const lift = await limitStorage(page, bytes);
+  await prepare(page);
+  return { page, lift, close: () => owner.close() };
 }
 
 // The fixed deal in storage (changed by `change`, if given), resumed by the page.
@@ -639,9 +622,8 @@ const cases = {
     const quota = can('quota', 'checks a damaged save with every name taken only');
     for (const damaged of quota ? [fixedDeal.subarray(0, SAVE_SIZE - 4), Buffer.alloc(SAVE_SIZE, 0xff)] : []) {
       // Room for the damaged save alone.
-      const limited = await limitedBrowser(STORAGE_FOR_ONE_SAVE[engine.name]);
-      let { page } = limited;
-      await plant(page, { files: { [SAVE]: bytesOf(damaged) } });
+      const limited = await limitedBrowser(40000, (page) => plant(page, { files: { [SAVE]: bytesOf(damaged) } }));
+      const { page } = limited;
       await page.goto(url);
       await waitForGolden(page, 'first_visit.png');
       await waitForWords(page, 'that the storage is full', (note, warning) =>
@@ -649,8 +631,8 @@ const cases = {
       await tap(page, ...NEW_GAME);
       await waitForCanvas(page, 'a dealt board', boardHasBubbles);
       check(described(await stored(page)) === described({ [SAVE]: bytesOf(damaged) }), 'the damaged save did not stay as it was');
-      page = await limited.lift();
-      await page.goto(url);
+      await limited.lift();
+      await page.reload();
       const files = await waitForStored(page, 'the damaged save set aside', (f) => f[`${SAVE}.damaged`] !== undefined);
       check(described(files[`${SAVE}.damaged`]) === described(bytesOf(damaged)), 'the save set aside is not the damaged one');
       check(isSave(files[SAVE]), 'no save beside the one set aside');
@@ -704,10 +686,9 @@ const cases = {
 
     // With the storage full, the older visit's save plays but stays where it is.
     if (!can('quota', 'no take-over into a full storage')) return;
-    const full = await limitedBrowser(1);
+    const full = await limitedBrowser(1, (page) => page.evaluate((key, value) => localStorage.setItem(key, value), OLD + SAVE, deal));
     try {
       const crowded = full.page;
-      await crowded.evaluate((key, value) => localStorage.setItem(key, value), OLD + SAVE, deal);
       await crowded.goto(url);
       await waitForGolden(crowded, 'resumed.png');
       await waitForWords(crowded, 'that the storage is full', (note, warning) =>
