@@ -371,6 +371,21 @@ async function playingAndWaiting() {
   return [first, second];
 }
 
+// Does `action` and waits until the page shows a new document, loaded whole. Seen from the
+// page itself, the same in every engine.
+async function newDocumentAfter(page, action) {
+  await page.evaluate(() => { window.korvaneOldDocument = true; });
+  await action();
+  const deadline = Date.now() + TIMEOUT;
+  for (;;) {
+    // A page between two documents may refuse to run a script: not loaded yet.
+    const loaded = await page.evaluate(() => !window.korvaneOldDocument && document.readyState === 'complete').catch(() => false);
+    if (loaded) return;
+    if (Date.now() > deadline) throw new Error('the page never loaded anew');
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+}
+
 // `run` for every item, `size` items at a time; the results in the items' order.
 async function inBatches(items, size, run) {
   const results = [];
@@ -829,13 +844,7 @@ const cases = {
       const shown = PNG.sync.read(Buffer.from(await page.screenshot({ type: 'png' })));
       const at = (Math.floor(y) * shown.width + Math.floor(x)) * 4;
       check(Math.max(shown.data[at], shown.data[at + 1], shown.data[at + 2]) < 128, `${how}: the screen is not dimmed`);
-      const reloaded = page.waitForNavigation();
-      if (how === 'Ctrl+Q') {
-        await page.keyboard.press('Space');
-      } else {
-        await tap(page, 120, 160);
-      }
-      await reloaded;
+      await newDocumentAfter(page, () => (how === 'Ctrl+Q' ? page.keyboard.press(' ') : tap(page, 120, 160)));
       await waitForGolden(page, 'resumed.png');
       await waitForWords(page, 'nothing', (note, warning) => note === '' && warning === '');
       await page.close();
@@ -846,9 +855,7 @@ const cases = {
     const [first, second] = await playingAndWaiting();
     await pressWithControl(first, 'KeyQ');
     await waitForGolden(second, 'resumed.png');
-    const reloaded = first.waitForNavigation();
-    await first.keyboard.press('Enter');
-    await reloaded;
+    await newDocumentAfter(first, () => first.keyboard.press('Enter'));
     await waitForWords(first, 'that the game is open elsewhere', (note) => note === 'Korvane is open in another tab.');
   },
 

@@ -278,13 +278,6 @@ class Page {
     }
   }
 
-  // Resolves once the document marked now has given way to another, loaded whole. The mark is
-  // queued before any command given after this call.
-  waitForNavigation({ timeout = TIMEOUT } = {}) {
-    const marked = this.evaluate(() => { window.korvaneTestOldDocument = true; });
-    return marked.then(() => this.waitForFunction(() => !window.korvaneTestOldDocument && document.readyState === 'complete', { timeout }));
-  }
-
   async setViewport({ width, height }) {
     // The window's frame (MiniBrowser's toolbar) is what the window has beyond its viewport.
     const [innerWidth, innerHeight] = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
