@@ -68,8 +68,7 @@ export async function startEngine(name, { puppeteer, url, env }) {
     const proxy = await startPreloadProxy(url);
     const screen = await startScreen();
     const bus = await startSessionBus();
-    // No accessibility bus: nothing here reads the pages aloud.
-    const busEnv = { ...env, DBUS_SESSION_BUS_ADDRESS: bus.address, NO_AT_BRIDGE: '1', GTK_A11Y: 'none' };
+    const busEnv = { ...env, DBUS_SESSION_BUS_ADDRESS: bus.address };
     return {
       name, can, url: proxy.url,
       launch: () => WebKitBrowser.launch({ env: busEnv, display: screen.display, proxy }),
