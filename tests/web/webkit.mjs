@@ -5,8 +5,8 @@
 // one window a page, all on one Xvfb screen of this run's own.
 //
 // What classic WebDriver lacks is made up as far as it can be: scripts before a page's own and
-// the page's console errors come through the preload proxy (preload_proxy.mjs); navigation is
-// seen from the page itself. Whatever cannot be (device pixel ratio, touch emulation), the
+// the page's console errors come through the preload proxy (preload_proxy.mjs); a new document
+// the cases see from the page itself. Whatever cannot be (device pixel ratio, touch), the
 // cases ask of `capabilities` in browser.mjs.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
@@ -187,18 +187,6 @@ class Pointer {
   click(x, y) {
     return this.send([this.moveTo(x, y), { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }]);
   }
-
-  tap(x, y) {
-    return this.click(x, y);
-  }
-
-  touchStart(x, y) {
-    return this.send([this.moveTo(x, y), { type: 'pointerDown', button: 0 }]);
-  }
-
-  touchEnd() {
-    return this.up();
-  }
 }
 
 class Page {
@@ -209,8 +197,8 @@ class Page {
     this.address = 'about:blank';
     this.listeners = { console: [], pageerror: [] };
     this.keyboard = new Keyboard(this);
+    // No touchscreen: WebKitWebDriver sends touch actions as mouse ones (browser.mjs says so).
     this.mouse = new Pointer(this, 'mouse');
-    this.touchscreen = new Pointer(this, 'touch');
     this.closed = false;
   }
 
