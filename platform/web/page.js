@@ -45,10 +45,13 @@ var Korvane = (function () {
     }
   }
 
-  // Pauses end at once while the page is hidden: nobody sees them, and a hidden page may be
-  // stopped at any moment. A pause under way ends now.
-  function hurryUp() {
-    hurry = document.visibilityState === 'hidden';
+  // Pauses end at once while the page is hidden or going: nobody sees them, and such a page
+  // may be stopped at any moment. A pause under way ends now. A page that is going says so
+  // first by pagehide, which WebKit sends while the page still counts as visible (it says
+  // "hidden" only after); a page that comes back from the back-forward cache says so by
+  // pageshow.
+  function hurryUp(event) {
+    hurry = event.type === 'pagehide' || document.visibilityState === 'hidden';
     if (hurry && resumePause !== null) {
       const resume = resumePause;
       resumePause = null;
@@ -179,6 +182,7 @@ var Korvane = (function () {
   });
   document.addEventListener('visibilitychange', hurryUp);
   window.addEventListener('pagehide', hurryUp);
+  window.addEventListener('pageshow', hurryUp);
   watchPixelRatio();
 
   // --- the device folder in the browser's storage --------------------------------------

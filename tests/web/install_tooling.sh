@@ -14,5 +14,5 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 cd "$dir"
 # Nothing is run from the packages at install time (puppeteer-core would fetch no browser
-# anyway: the tests use Debian's Chromium).
+# anyway: the tests use Debian's Chromium and Firefox ESR; WebKit needs no package here).
 HOME=$home npm ci --ignore-scripts --no-audit --no-fund --no-update-notifier --cache "$dir/.npm-cache"

@@ -1,6 +1,6 @@
-// The page in Debian's Chromium, headless, driven through puppeteer-core: one case a run.
+// The page in a browser engine (chromium, firefox or webkit: browser.mjs), one case a run:
 //
-//   node page_test.mjs CASE
+//   node page_test.mjs ENGINE CASE
 //
 // From the environment: KORVANE_SITE (the page's folder, build-web/site), KORVANE_SERVE
 // (platform/web/serve.mjs), KORVANE_WEB_MODULES (where npm ci put puppeteer-core and pngjs),
@@ -9,7 +9,9 @@
 // folder, with the desktop's sound files), KORVANE_ACTUAL (where a picture that does not
 // match is written). Each run has its own server on a free loopback port and its own
 // browser profiles in a temporary folder, removed at the end. What only the browser itself
-// can do (kill it, measure a heap, block site data, limit storage) is in browser.mjs.
+// can do (kill it, measure a heap, block site data, limit storage) is in browser.mjs, with
+// what each engine can do of it; where an engine cannot, the case says so in a line of its
+// output ("firefox: ...") and checks what that engine can.
 //
 // Every page of every case must log no console error, throw nothing and breach nothing of
 // the Content-Security-Policy the server sends.
@@ -19,7 +21,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { once } from 'node:events';
-import { heapAfterGC, installability, killBrowser, launchBrowser, limitStorage } from './browser.mjs';
+import { heapAfterGC, installability, limitStorage, startEngine } from './browser.mjs';
 
 const env = (name) => {
   const value = process.env[name];
@@ -41,7 +43,9 @@ const OLD = 'korvane/';
 const NEW_GAME = [90, 13];
 // The board: 11 x 11 cells of 20 pixels from (9, 49).
 const BOARD = { left: 9, top: 49, cell: 20, count: 11 };
-const TIMEOUT = 30000;
+// How long a wait on the page may take: long enough for a loaded machine that runs several
+// browsers at once.
+const TIMEOUT = 60000;
 
 // --- the server, the browser, the page ----------------------------------------------------
 // serve.mjs on `dir` (the site by default), on `port` (a free one by default).
@@ -53,7 +57,8 @@ async function startServer(dir = site, port = 0) {
 
 // Browser profiles, and a home and XDG folders of the browsers' own: nothing of whoever runs
 // the tests is read or written.
-const root = mkdtempSync(join(tmpdir(), 'korvane-chromium-'));
+const [engineName, caseName] = process.argv.slice(2);
+const root = mkdtempSync(join(tmpdir(), `korvane-${engineName}-`));
 const home = join(root, 'home');
 const runtime = join(root, 'runtime');
 mkdirSync(home);
@@ -65,12 +70,26 @@ const browserEnv = {
 let profiles = 0;
 // A browser on a profile folder of its own (a new one unless `profile` names one).
 function launch({ profile = join(root, `profile-${++profiles}`), blockSiteData = false } = {}) {
-  return launchBrowser(puppeteer, { profile, env: browserEnv, blockSiteData });
+  return engine.launch({ profile, blockSiteData });
+}
+
+// What this engine cannot do that the case would have it do, and what it checks instead.
+function say(line) {
+  process.stdout.write(`${engine.name}: ${line}\n`);
+}
+
+// Whether the engine can do `what` (browser.mjs); if not, says why and what is done instead.
+function can(what, instead) {
+  if (engine.can[what] === true) return true;
+  say(`${engine.can[what]}; ${instead}`);
+  return false;
 }
 
 const started = await startServer();
 let server = started.server;
-const url = started.url;
+const siteUrl = started.url;
+const engine = await startEngine(engineName, { puppeteer, url: siteUrl, env: browserEnv });
+const { url } = engine;
 
 // The server gone, as when the player has no connection; or back, serving `dir`, at the same
 // address.
@@ -81,7 +100,7 @@ async function stopServer() {
 }
 async function restartServer(dir) {
   await stopServer();
-  server = (await startServer(dir, new URL(url).port)).server;
+  server = (await startServer(dir, new URL(siteUrl).port)).server;
 }
 const browser = await launch();
 const problems = [];
@@ -177,6 +196,11 @@ async function stored(page) {
   });
 }
 
+// Every address the page's document fetched, as it lists them itself.
+function fetchedBy(page) {
+  return page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name));
+}
+
 async function oldStorage(page) {
   return page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
 }
@@ -258,7 +282,7 @@ async function waitForCanvas(page, what, test) {
     pixels = await canvasPixels(page);
     if (pixels.length === WIDTH * HEIGHT * 4 && test(pixels)) return pixels;
     if (Date.now() > deadline) {
-      const name = `${caseName}.actual.png`;
+      const name = `${engineName}.${caseName}.actual.png`;
       if (pixels.length === WIDTH * HEIGHT * 4) savePicture(pixels, name);
       throw new Error(`the canvas never showed ${what} (last picture: ${join(actualDir, name)})`);
     }
@@ -321,10 +345,11 @@ async function pagePoint(page, x, y) {
   return [rect.left + (x + 0.5) * rect.scale, rect.top + (y + 0.5) * rect.scale];
 }
 
-// A tap at a device pixel, by mouse or by touch.
+// A tap at a device pixel, by mouse or by touch (by mouse where the engine has no touch: the
+// case says so).
 async function tap(page, x, y, { touch = false } = {}) {
   const [px, py] = await pagePoint(page, x, y);
-  if (touch) {
+  if (touch && engine.can.touch === true) {
     await page.touchscreen.tap(px, py);
   } else {
     await page.mouse.click(px, py);
@@ -362,8 +387,42 @@ async function playingAndWaiting() {
   return [first, second];
 }
 
+// Does `action` and waits until the page shows a new document, loaded whole. Seen from the
+// page itself, the same in every engine.
+async function newDocumentAfter(page, action) {
+  await page.evaluate(() => { window.korvaneOldDocument = true; });
+  await action();
+  const deadline = Date.now() + TIMEOUT;
+  for (;;) {
+    // A page between two documents may refuse to run a script: not loaded yet.
+    const loaded = await page.evaluate(() => !window.korvaneOldDocument && document.readyState === 'complete').catch(() => false);
+    if (loaded) return;
+    if (Date.now() > deadline) throw new Error('the page never loaded anew');
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+}
+
+// `run` for every item, `size` items at a time; the results in the items' order.
+async function inBatches(items, size, run) {
+  const results = [];
+  for (let i = 0; i < items.length; i += size) results.push(...await Promise.all(items.slice(i, i + size).map(run)));
+  return results;
+}
+
 function check(condition, what) {
   if (!condition) throw new Error(what);
+}
+
+// A browser (Chromium) whose site's quota is `bytes` once `prepare(page)` has stored what it
+// stores from a page on the help: a quota set over the DevTools protocol before the site's
+// storage is first opened. `lift()` gives the storage its room back.
+async function limitedBrowser(bytes, prepare = async () => {}) {
+  const owner = await launch();
+  const page = await openPage({}, owner);
+  await page.goto(url + 'korvane.htm');
+  const lift = await limitStorage(page, bytes);
+  await prepare(page);
+  return { page, lift, close: () => owner.close() };
 }
 
 // The fixed deal in storage (changed by `change`, if given), resumed by the page.
@@ -453,8 +512,6 @@ const cases = {
   // "Welcome to Korvane!"; the first run is saved at once.
   async first_visit() {
     const page = await openPage();
-    const requested = [];
-    page.on('request', (request) => requested.push(request.url()));
     const response = await page.goto(url);
     check((await page.title()) === 'Korvane', 'the page is not titled "Korvane"');
     check(/default-src 'self'/.test(response.headers()['content-security-policy']),
@@ -464,7 +521,7 @@ const cases = {
     const saved = await waitForStored(page, 'the first run\'s save', (files) => isSave(files[SAVE]));
     check(Object.keys(saved).join() === SAVE, `stored: ${Object.keys(saved)}`);
     check(described(await words(page)) === described(['', '']), `the page says ${described(await words(page))}`);
-    const elsewhere = requested.filter((address) => !address.startsWith(url));
+    const elsewhere = (await fetchedBy(page)).filter((address) => !address.startsWith(url));
     check(elsewhere.length === 0, `the page fetched from elsewhere: ${elsewhere}`);
   },
 
@@ -476,9 +533,16 @@ const cases = {
     const before = await waitForGolden(page, 'first_visit.png');
     // The tooltip comes up below the button, over the info line.
     const infoLine = (pixels) => regionOf(pixels, 26, 46);
-    await page.touchscreen.touchStart(...(await pagePoint(page, ...NEW_GAME)));
+    const touch = can('touch', 'the mouse button is held instead');
+    const held = await pagePoint(page, ...NEW_GAME);
+    if (touch) {
+      await page.touchscreen.touchStart(...held);
+    } else {
+      await page.mouse.move(...held);
+      await page.mouse.down();
+    }
     await waitForCanvas(page, 'the tooltip of the held button', (pixels) => !infoLine(pixels).equals(infoLine(before)));
-    await page.touchscreen.touchEnd();
+    await (touch ? page.touchscreen.touchEnd() : page.mouse.up());
     await waitForCanvas(page, 'the tooltip gone and a dealt board', (pixels) =>
       infoLine(pixels).equals(infoLine(before)) && boardHasBubbles(pixels));
   },
@@ -573,10 +637,9 @@ const cases = {
     await resumeFixedDeal(first);
     const before = await waitForStored(first, 'the resumed save', (files) => isSave(files[SAVE]));
     const second = await openPage();
-    const requested = [];
-    second.on('request', (request) => requested.push(request.url()));
     await second.goto(url);
     await waitForWords(second, 'that the game is open elsewhere', (note) => note === 'Korvane is open in another tab.');
+    const requested = await fetchedBy(second);
     check(!requested.some((address) => /korvane\.(js|wasm)$/.test(address)), `the second tab loaded ${requested}`);
     check(described(await stored(second)) === described(before), 'the second tab changed the storage');
     // The first tab plays on, and goes.
@@ -603,7 +666,8 @@ const cases = {
   // out of range: each is set aside under the first free name of korvane.dat.damaged,
   // korvane.dat.damaged.1, ... exactly as it was stored (a name taken by a value that is no
   // file is skipped), nothing is read from it (cut or lengthened, the deal would resume), and
-  // the game starts as a first run and saves. Each in a browser context of its own, at once.
+  // the game starts as a first run and saves. Each in a browser context of its own, three at
+  // once (a context is a whole browser in WebKit; more at once only crowd a loaded machine).
   async damaged_save() {
     const earlier = { value: 'set aside by an earlier visit' };
     const damaged = [
@@ -617,7 +681,7 @@ const cases = {
       { what: 'the deal cut, a name taken', value: bytesOf(fixedDeal.subarray(0, 100)), taken: true },
       { what: 'records out of range, a name taken', value: bytesOf(Buffer.alloc(SAVE_SIZE, 0xff)), taken: true },
     ];
-    const failures = (await Promise.all(damaged.map(async ({ what, value, taken }) => {
+    const failures = (await inBatches(damaged, 3, async ({ what, value, taken }) => {
       const context = await browser.createBrowserContext();
       try {
         const page = await openPage({}, context);
@@ -637,7 +701,7 @@ const cases = {
       } finally {
         await context.close();
       }
-    }))).filter((failure) => failure !== null);
+    })).filter((failure) => failure !== null);
     check(failures.length === 0, failures.join('\n'));
   },
 
@@ -648,13 +712,11 @@ const cases = {
   // every write (a browser context's storage in memory has room set aside beforehand). With
   // every name to set it aside under taken, it stays where it is.
   async damaged_full() {
-    for (const damaged of [fixedDeal.subarray(0, SAVE_SIZE - 4), Buffer.alloc(SAVE_SIZE, 0xff)]) {
-      const owner = await launch();
-      const page = await openPage({}, owner);
-      await page.goto(url + 'korvane.htm');
+    const quota = can('quota', 'checks a damaged save with every name taken only');
+    for (const damaged of quota ? [fixedDeal.subarray(0, SAVE_SIZE - 4), Buffer.alloc(SAVE_SIZE, 0xff)] : []) {
       // Room for the damaged save alone.
-      const lift = await limitStorage(page, 40000);
-      await plant(page, { files: { [SAVE]: bytesOf(damaged) } });
+      const limited = await limitedBrowser(40000, (page) => plant(page, { files: { [SAVE]: bytesOf(damaged) } }));
+      const { page } = limited;
       await page.goto(url);
       await waitForGolden(page, 'first_visit.png');
       await waitForWords(page, 'that the storage is full', (note, warning) =>
@@ -662,13 +724,13 @@ const cases = {
       await tap(page, ...NEW_GAME);
       await waitForCanvas(page, 'a dealt board', boardHasBubbles);
       check(described(await stored(page)) === described({ [SAVE]: bytesOf(damaged) }), 'the damaged save did not stay as it was');
-      await lift();
+      await limited.lift();
       await page.reload();
       const files = await waitForStored(page, 'the damaged save set aside', (f) => f[`${SAVE}.damaged`] !== undefined);
       check(described(files[`${SAVE}.damaged`]) === described(bytesOf(damaged)), 'the save set aside is not the damaged one');
       check(isSave(files[SAVE]), 'no save beside the one set aside');
       await waitForWords(page, 'nothing', (note, warning) => note === '' && warning === '');
-      await owner.close();
+      await limited.close();
     }
 
     // Every name to set it aside under taken: it stays where it is, for good.
@@ -716,12 +778,10 @@ const cases = {
     }
 
     // With the storage full, the older visit's save plays but stays where it is.
-    const full = await launch();
+    if (!can('quota', 'no take-over into a full storage')) return;
+    const full = await limitedBrowser(1, (page) => page.evaluate((key, value) => localStorage.setItem(key, value), OLD + SAVE, deal));
     try {
-      const crowded = await openPage({}, full);
-      await crowded.goto(url + 'korvane.htm');
-      await limitStorage(crowded, 1);
-      await crowded.evaluate((key, value) => localStorage.setItem(key, value), OLD + SAVE, deal);
+      const crowded = full.page;
       await crowded.goto(url);
       await waitForGolden(crowded, 'resumed.png');
       await waitForWords(crowded, 'that the storage is full', (note, warning) =>
@@ -742,7 +802,7 @@ const cases = {
       await resumeFixedDeal(page);
       await playFixedDeal(page, 'popped');
       await new Promise((resolve) => setTimeout(resolve, 1000));
-      await killBrowser(playing);
+      await engine.kill(playing);
       const again = await launch({ profile });
       try {
         const resumed = await openPage({}, again);
@@ -798,7 +858,8 @@ const cases = {
         }
         return [count, HEAP8.length, window.writes, window.renames];
       });
-      return { heap: await heapAfterGC(page), nodes, wasm, writes, renames, stored: described(await stored(page)) };
+      const heap = engine.can.devtools === true ? await heapAfterGC(page) : null;
+      return { heap, nodes, wasm, writes, renames, stored: described(await stored(page)) };
     };
     // Every save of the program: a new save file renamed over the old one.
     await page.evaluate(() => {
@@ -822,8 +883,12 @@ const cases = {
     check(late.renames - early.renames === 2 * 990 && late.writes - early.writes === 2 * 990,
       `${late.renames - early.renames} saves and ${late.writes - early.writes} writes in 990 cycles`);
     // A few words either way: the engine's own numbers come and go.
-    check(Math.abs(late.heap.objects - early.heap.objects) <= 4096,
-      `the heap's objects went from ${early.heap.objects} to ${late.heap.objects} bytes`);
+    if (engine.can.devtools === true) {
+      check(Math.abs(late.heap.objects - early.heap.objects) <= 4096,
+        `the heap's objects went from ${early.heap.objects} to ${late.heap.objects} bytes`);
+    } else {
+      say(`${engine.can.devtools}: no heap snapshot; checks file nodes, the program's memory, the database and the writes only`);
+    }
   },
 
   // Exit (Ctrl+Q, or Game > Exit from the menu): the game is saved, the screen stays as the
@@ -857,13 +922,7 @@ const cases = {
       const shown = PNG.sync.read(Buffer.from(await page.screenshot({ type: 'png' })));
       const at = (Math.floor(y) * shown.width + Math.floor(x)) * 4;
       check(Math.max(shown.data[at], shown.data[at + 1], shown.data[at + 2]) < 128, `${how}: the screen is not dimmed`);
-      const reloaded = page.waitForNavigation();
-      if (how === 'Ctrl+Q') {
-        await page.keyboard.press('Space');
-      } else {
-        await tap(page, 120, 160);
-      }
-      await reloaded;
+      await newDocumentAfter(page, () => (how === 'Ctrl+Q' ? page.keyboard.press(' ') : tap(page, 120, 160)));
       await waitForGolden(page, 'resumed.png');
       await waitForWords(page, 'nothing', (note, warning) => note === '' && warning === '');
       await page.close();
@@ -874,9 +933,7 @@ const cases = {
     const [first, second] = await playingAndWaiting();
     await pressWithControl(first, 'KeyQ');
     await waitForGolden(second, 'resumed.png');
-    const reloaded = first.waitForNavigation();
-    await first.keyboard.press('Enter');
-    await reloaded;
+    await newDocumentAfter(first, () => first.keyboard.press('Enter'));
     await waitForWords(first, 'that the game is open elsewhere', (note) => note === 'Korvane is open in another tab.');
   },
 
@@ -892,14 +949,12 @@ const cases = {
         script: () => { IDBObjectStore.prototype.put = () => { throw new DOMException('Refused.', 'UnknownError'); }; } },
     ];
     for (const { what, why, blocked, script, quota } of kinds) {
-      const owner = blocked || quota ? await launch({ blockSiteData: blocked }) : await browser.createBrowserContext();
+      if ((blocked && !can('blockSiteData', `${what}: not checked here`)) || (quota && !can('quota', `${what}: not checked here`))) continue;
+      const limited = quota ? await limitedBrowser(quota) : null;
+      const owner = limited ?? (blocked ? await launch({ blockSiteData: true }) : await browser.createBrowserContext());
       try {
-        const page = await openPage({}, owner);
+        const page = limited?.page ?? await openPage({}, owner);
         if (script) await page.evaluateOnNewDocument(script);
-        if (quota) {
-          await page.goto(url + 'korvane.htm');
-          await limitStorage(page, quota);
-        }
         await page.goto(url);
         await waitForGolden(page, 'first_visit.png');
         await waitForWords(page, why, (note, warning) => note === '' && warning === `This game will not be kept: ${why}.`);
@@ -928,14 +983,7 @@ const cases = {
     for (const [file, words] of [['korvane.js', 'Korvane could not be loaded. Reload the page to try again.'],
       ['korvane.wasm', 'Korvane stopped on an error. Reload the page to try again.']]) {
       const page = await openPage({ failing: true });
-      await page.setRequestInterception(true);
-      page.on('request', (request) => {
-        if (request.url() === url + file) {
-          request.respond({ status: 404, contentType: 'text/plain', body: 'Not found.\n' });
-        } else {
-          request.continue();
-        }
-      });
+      await engine.refuse(page, file);
       await page.goto(url);
       await waitForWords(page, `why ${file} did not start`, (note) => note === words);
       await page.close();
@@ -972,6 +1020,7 @@ const cases = {
   // any script, timer, event listener or animation frame of the page, and there must be
   // none. Chromium's tasks longer than 1 ms are listed, with where Chromium posted them.
   async idle() {
+    if (!can('devtools', 'no trace of the renderer; the page\'s timer, frame, idle and event callbacks are counted instead')) return idleByCount();
     const page = await openPage();
     await resumeFixedDeal(page);
     await playFixedDeal(page, 'highlighted');
@@ -1181,6 +1230,8 @@ const cases = {
   // On a phone (390 x 844 at 3 device pixels per CSS pixel) the screen is scaled by the
   // largest whole factor that fits, centred, pixelated; touch taps play; a resize fits again.
   async phone() {
+    if (!can('pixelRatio', 'a 500 x 900 window at the engine\'s own ratio, then 900 x 500; taps by mouse')) return phoneByWindow();
+    const touch = can('touch', 'taps by mouse');
     const page = await openPage({ width: 390, height: 844, ratio: 3, touch: true });
     await resumeFixedDeal(page);
     const fit = () => page.evaluate(() => {
@@ -1192,7 +1243,7 @@ const cases = {
     // 1170 x 2532 device pixels: scale 4, 960 x 1280, at (105, 626).
     let placed = await fit();
     check(JSON.stringify(placed) === JSON.stringify([105, 626, 960, 1280, 'pixelated', true]), `placed at ${placed}`);
-    await playFixedDeal(page, 'highlighted', { touch: true });
+    await playFixedDeal(page, 'highlighted', { touch });
     await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
     // 2532 x 1170: scale 3, 720 x 960, at (906, 105).
     await page.waitForFunction(() => Math.round(document.getElementById('screen').getBoundingClientRect().width * devicePixelRatio) === 720, { timeout: TIMEOUT });
@@ -1201,7 +1252,73 @@ const cases = {
   },
 };
 
-const caseName = process.argv[2];
+// Without a trace of the renderer: every timer, animation frame, idle callback and event
+// listener of the page counted as it is called, and none may be in 5 s without input.
+async function idleByCount() {
+  const page = await openPage();
+  await page.evaluateOnNewDocument(() => {
+    window.korvaneCalls = [];
+    const counted = (what, fn) => (typeof fn !== 'function' ? fn : function (...args) {
+      window.korvaneCalls.push(what);
+      return fn.apply(this, args);
+    });
+    for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame', 'requestIdleCallback', 'queueMicrotask']) {
+      const original = window[name];
+      if (original) window[name] = function (fn, ...rest) { return original.call(this, counted(name, fn), ...rest); };
+    }
+    const wrapped = new WeakMap();
+    const add = EventTarget.prototype.addEventListener;
+    const remove = EventTarget.prototype.removeEventListener;
+    EventTarget.prototype.addEventListener = function (type, listener, options) {
+      if (typeof listener === 'function' && !wrapped.has(listener)) wrapped.set(listener, counted(type, listener));
+      return add.call(this, type, wrapped.get(listener) ?? listener, options);
+    };
+    EventTarget.prototype.removeEventListener = function (type, listener, options) {
+      return remove.call(this, type, wrapped.get(listener) ?? listener, options);
+    };
+  });
+  await resumeFixedDeal(page);
+  await playFixedDeal(page, 'highlighted');
+  const before = await page.evaluate(() => window.korvaneCalls.length);
+  check(before > 0, 'no call of the page counted at all: the count shows nothing');
+  await new Promise((resolve) => setTimeout(resolve, 5000));
+  const calls = await page.evaluate((from) => window.korvaneCalls.slice(from), before);
+  process.stdout.write(`calls before: ${before}; in 5 s idle: ${calls.length}\n`);
+  check(calls.length === 0, `the page ran code while idle: ${calls.join(', ')}`);
+}
+
+// Without a device pixel ratio or touch to emulate: the window made 500 x 900 CSS pixels at
+// the engine's own ratio (scale 2 at ratio 1), then 900 x 500 (scale 1); the screen is placed by the largest whole scale
+// that fits, centred, pixelated, wherever the viewport ends up; taps by mouse play.
+async function phoneByWindow() {
+  const page = await openPage({ width: 500, height: 900 });
+  await resumeFixedDeal(page);
+  const placement = () => page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const r = canvas.getBoundingClientRect();
+    const width = Math.floor(innerWidth * devicePixelRatio);
+    const height = Math.floor(innerHeight * devicePixelRatio);
+    return {
+      placed: [r.left, r.top, r.width, r.height].map((v) => Math.round(v * devicePixelRatio))
+        .concat(getComputedStyle(canvas).imageRendering, document.scrollingElement.scrollHeight <= innerHeight),
+      width, height,
+    };
+  });
+  const expected = (width, height) => {
+    const scale = Math.max(1, Math.min(Math.floor(width / WIDTH), Math.floor(height / HEIGHT)));
+    return [Math.trunc((width - WIDTH * scale) / 2), Math.trunc((height - HEIGHT * scale) / 2), WIDTH * scale, HEIGHT * scale, 'pixelated', true];
+  };
+  let { placed, width, height } = await placement();
+  check(described(placed) === described(expected(width, height)), `placed at ${placed} in ${width} x ${height}`);
+  await playFixedDeal(page, 'highlighted');
+  await page.setViewport({ width: 900, height: 500 });
+  ({ width, height } = await placement());
+  await page.waitForFunction((w) => Math.round(document.getElementById('screen').getBoundingClientRect().width * devicePixelRatio) === w,
+    { timeout: TIMEOUT }, expected(width, height)[2]);
+  ({ placed, width, height } = await placement());
+  check(described(placed) === described(expected(width, height)), `placed at ${placed} in ${width} x ${height}`);
+}
+
 let failure = null;
 try {
   if (!cases[caseName]) throw new Error(`no case "${caseName}"; cases: ${Object.keys(cases).join(' ')}`);
@@ -1210,6 +1327,7 @@ try {
   failure = error;
 } finally {
   await browser.close().catch(() => {});
+  await engine.close();
   server.kill();
   rmSync(root, { recursive: true, force: true });
 }
