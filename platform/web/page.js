@@ -512,7 +512,9 @@ var Korvane = (function () {
       context.putImageData(new ImageData(pixels, width, height), 0, 0);
       if (!shown) {
         shown = true;
-        document.dispatchEvent(new Event('korvane-shown'));
+        // The page's files are kept for offline visits only where the site may keep data
+        // at all; where it may not, the browser would refuse the worker with an error.
+        document.dispatchEvent(new CustomEvent('korvane-shown', { detail: { storage: database !== null } }));
       }
     },
 

@@ -49,8 +49,8 @@
     run();
   }
 
-  function keepForOffline() {
-    if (!('serviceWorker' in navigator)) return;
+  function keepForOffline(event) {
+    if (!('serviceWorker' in navigator) || !event.detail.storage) return;
     navigator.serviceWorker.register('sw.js').catch(function (error) {
       console.warn('korvane: the page is not kept for visits without a connection: ' +
         (error && error.name ? error.name : error));
