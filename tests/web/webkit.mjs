@@ -299,8 +299,12 @@ class Page {
 export class Browser {
   static async launch({ env, display, proxy, args = [] }) {
     const port = await freePort();
+    // Painted by the CPU on the program's own thread: Xvfb has no GPU, and WebKitGTK 2.50's
+    // painting threads now and then failed to load one of Skia's shader modules ("integer is
+    // too large: 1") and crashed the page's web process.
+    const painting = { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1', WEBKIT_SKIA_CPU_PAINTING_THREADS: '0' };
     const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-      env: { ...env, DISPLAY: display }, stdio: ['ignore', 'ignore', 'inherit'], detached: true,
+      env: { ...env, ...painting, DISPLAY: display }, stdio: ['ignore', 'ignore', 'inherit'], detached: true,
     });
     track(driver, true);
     const base = `http://127.0.0.1:${port}`;
